@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QTextDocument;
+
+// One of the main window's two console panes: black, white text, locked against editing.
+// Its text is the program's only log. Lines are kept as the document's blocks, and text()
+// gives them joined by CR LF, so a write appends at the end instead of setting the whole
+// text again and costs the same however much the pane already holds.
+class ConsolePane : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ConsolePane(QWidget* parent = nullptr);
+
+    QString text() const;
+    void appendText(const QString& text);
+    void appendLine(const QString& text);
+    void moveCaretToEnd();
+
+    // The header listing writes into an emptied pane and then puts the old text back.
+    // Handing the old document aside keeps it untouched instead of copying it twice.
+    QTextDocument* takeText();
+    void restoreText(QTextDocument* kept);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QTextDocument* newDocument();
+};

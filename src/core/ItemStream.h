@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+// Reads a settings file as a stream of items. Items are separated by commas and line ends
+// (CR LF, and a lone LF or CR as well); blanks in front of an item are skipped, blanks at its
+// end dropped, and an item in double quotes may hold commas. Every item is text, read as UTF-8.
+class ItemStream {
+public:
+    explicit ItemStream(QIODevice& source);
+
+    // The next item, consuming the comma or line end behind it; nothing at the end of the file.
+    std::optional<QString> takeItem();
+    // Everything up to the next line end, which is consumed; nothing at the end of the file.
+    std::optional<QString> takeRestOfLine();
+
+private:
+    int peek();
+    int next();
+    bool atEnd();
+    void consumeLineEnd(int first);
+    void skipToSeparator();
+
+    QIODevice& m_source;
+    QByteArray m_buffer;
+    qsizetype m_position = 0;
+    bool m_started = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+// What plays the game CD's audio behind MMControl1. Every operation returns at once in any
+// state and in any order and reports nothing back: what goes wrong is logged by the device.
+class CdAudioDevice {
+public:
+    virtual ~CdAudioDevice() = default;
+
+    // Opens the drive and reads its table of contents; on an open device, reopens it.
+    virtual void open() = 0;
+    // Plays the audio tracks in order, from the first audio track to the last.
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    // Releases the drive, so that a later open succeeds.
+    virtual void close() = 0;
+};
+
+// The device that plays the system's default CD drive on the system's audio output.
+std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice();

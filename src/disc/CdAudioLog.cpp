@@ -1,0 +1,3 @@
+#include "disc/CdAudioLog.h"
+
+Q_LOGGING_CATEGORY(lcCdAudio, "palvo.cdaudio")

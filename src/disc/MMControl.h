@@ -1,0 +1,31 @@
+#pragma once
+
+#include "disc/CdAudioDevice.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+// The main window's invisible multimedia control. The program only writes to it: three
+// settings made once at start-up and the device commands "Open", "Play", "Stop", "Close".
+class MMControl {
+public:
+    explicit MMControl(std::unique_ptr<CdAudioDevice> device);
+
+    void setWait(bool wait);
+    // The one setting the program names only by its number (45).
+    void setProperty(int number, int value);
+    void setDeviceType(const QString& type);
+    void setCommand(const QString& command);
+
+    bool wait() const { return m_wait; }
+    int property(int number) const;
+    QString deviceType() const { return m_deviceType; }
+
+private:
+    std::unique_ptr<CdAudioDevice> m_device;
+    bool m_wait = false;
+    std::map<int, int> m_numbered;
+    QString m_deviceType;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The label of the volume that holds an existing folder; empty text when it has none.
+// Each platform answers this in a file of its own.
+QString volumeLabelOfFolder(const QString& folder);

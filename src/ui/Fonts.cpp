@@ -1,0 +1,40 @@
+#include "ui/Fonts.h"
+
+namespace {
+// Where the classic faces are missing the panes fall back to a monospace face, never a
+// proportional one, and the controls to the desktop's sans-serif.
+void installSubstitutions() {
+    static const bool installed = [] {
+        QFont::insertSubstitutions(QStringLiteral("Terminal"),
+                                   {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans"),
+                                    QStringLiteral("Sans Serif")});
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+} // namespace
+
+namespace Fonts {
+
+QFont control() {
+    installSubstitutions();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont pane() {
+    installSubstitutions();
+    QFont font(QStringLiteral("Terminal"));
+    font.setPointSizeF(6);
+    font.setWeight(QFont::Bold);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace Fonts

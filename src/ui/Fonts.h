@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+namespace Fonts {
+// "MS Sans Serif" 8.25 pt regular, the font of every control but the console panes.
+QFont control();
+// "Terminal" 6 pt bold in the OEM character set: the console panes.
+QFont pane();
+} // namespace Fonts

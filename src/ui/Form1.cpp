@@ -1,0 +1,408 @@
+#include "ui/Form1.h"
+
+#include "core/ConsolePane.h"
+#include "core/SettingsReader.h"
+#include "core/UnitReport.h"
+#include "core/Version.h"
+#include "disc/DiscController.h"
+#include "disc/ImageHeader.h"
+#include "ui/Centring.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextDocument>
+
+namespace {
+const QColor stripGrey(128, 128, 128);
+
+QAction* addItem(QMenu* menu, QAction*& item, const char* name, const QString& caption, bool enabled,
+                 const QKeySequence& shortcut = {}) {
+    item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setEnabled(enabled);
+    item->setShortcut(shortcut);
+    return item;
+}
+
+void addSeparator(QMenu* menu, QAction*& separator, const char* name) {
+    separator = menu->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+}
+
+QLabel* createPicture(QWidget* parent, const char* name, const QString& resource, const QRect& place) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QLatin1String(name));
+    picture->setPixmap(QPixmap(resource));
+    picture->setGeometry(place);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return picture;
+}
+} // namespace
+
+Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
+    : QMainWindow(parent), MMControl1(std::move(device)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Palvo - Sega Saturn Emulator"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(Fonts::control());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setAutoFillBackground(true);
+    QPalette white = client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client->setPalette(white);
+    client->setFixedSize(twipsSize(6375, 3285));
+    setCentralWidget(client);
+
+    createPanes();
+    createDiscStrip();
+    createMenus();
+    createStatusBar();
+    connectCommands();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_disc = std::make_unique<DiscController>(*this);
+}
+
+Form1::~Form1() {
+    // Unloading the window releases the device the same way a close request does.
+    if (!m_ending)
+        stopAndCloseDevice();
+}
+
+void Form1::createPanes() {
+    Text1 = new ConsolePane(centralWidget());
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(45, 45, 3135, 2280));
+    Text2 = new ConsolePane(centralWidget());
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twipsRect(3195, 45, 3135, 2280));
+    setTabOrder(Text1, Text2);
+}
+
+void Form1::createDiscStrip() {
+    Shape1 = new QWidget(centralWidget());
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(twipsRect(915, 2370, 5430, 870));
+    Shape1->setAutoFillBackground(true);
+    QPalette grey = Shape1->palette();
+    grey.setColor(QPalette::Window, stripGrey);
+    Shape1->setPalette(grey);
+
+    // The holders lie below the client area and are never seen; Image1 shows one of them.
+    Image2 = createPicture(centralWidget(), "Image2", QStringLiteral(":/assets/disc-in.bmp"),
+                           twipsRect(930, 3945, 870, 870));
+    Image3 = createPicture(centralWidget(), "Image3", QStringLiteral(":/assets/no-disc.bmp"),
+                           twipsRect(1830, 3945, 870, 870));
+    Image2->hide();
+    Image3->hide();
+    Image1 = createPicture(centralWidget(), "Image1", QStringLiteral(":/assets/no-disc.bmp"),
+                           twipsRect(45, 2370, 870, 870));
+
+    auto createLine = [this](const char* name, const QString& text, const QRect& place) {
+        auto* line = new QLabel(text, centralWidget());
+        line->setObjectName(QLatin1String(name));
+        line->setGeometry(place);
+        line->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette colours = line->palette();
+        colours.setColor(QPalette::WindowText, colours.color(QPalette::ButtonText));
+        line->setPalette(colours);
+        line->raise();
+        return line;
+    };
+    Label1 = createLine("Label1", QStringLiteral("CD Volume:  N/A"), twipsRect(1050, 2460, 4335, 210));
+    Label2 =
+        createLine("Label2", QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)"),
+                   twipsRect(1050, 2715, 5175, 210));
+    Label3 = createLine("Label3", QStringLiteral("CD Track:  N/A"), twipsRect(1050, 2970, 4335, 210));
+}
+
+void Form1::createMenus() {
+    createFileMenu();
+    createOptionsMenu();
+    createDebugMenu();
+    createHelpMenu();
+    for (QMenu* menu : {mnuFile, mnuOps, mnuDebug, mnuHelp}) {
+        // Every menu ends with a separator line, so keep the trailing one visible.
+        menu->setSeparatorsCollapsible(false);
+    }
+}
+
+void Form1::createFileMenu() {
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    addItem(mnuFile, mnuFileLoad, "mnuFileLoad", QStringLiteral("&Load CD"), true,
+            QKeySequence(Qt::CTRL | Qt::Key_L));
+    addItem(mnuFile, mnuFileULoad, "mnuFileULoad", QStringLiteral("&Unload"), false);
+    addSeparator(mnuFile, mnuFileSep, "mnuFileSep");
+    addItem(mnuFile, mnuFileLState, "mnuFileLState", QStringLiteral("Loa&d State"), false);
+    addItem(mnuFile, mnuFileSState, "mnuFileSState", QStringLiteral("S&ave State"), false);
+    addSeparator(mnuFile, mnuFileSep2, "mnuFileSep2");
+    addItem(mnuFile, mnuFilePlay, "mnuFilePlay", QStringLiteral("&Play"), false);
+    addItem(mnuFile, mnuFilePause, "mnuFilePause", QStringLiteral("Pau&se"), false);
+    addItem(mnuFile, mnuFileReset, "mnuFileReset", QStringLiteral("&Reset"), false,
+            QKeySequence(Qt::CTRL | Qt::Key_R));
+    addSeparator(mnuFile, mnuFileSep3, "mnuFileSep3");
+    addItem(mnuFile, mnuFileExit, "mnuFileExit", QStringLiteral("E&xit"), true);
+    addSeparator(mnuFile, mnuFileSep4, "mnuFileSep4");
+}
+
+void Form1::createOptionsMenu() {
+    mnuOps = menuBar()->addMenu(QStringLiteral("&Options"));
+    mnuOps->setObjectName(QStringLiteral("mnuOps"));
+    addItem(mnuOps, mnuOpsGame, "mnuOpsGame", QStringLiteral("&Game"), true);
+    addItem(mnuOps, mnuOpsCon, "mnuOpsCon", QStringLiteral("&Control"), true);
+    addItem(mnuOps, mnuOpsVid, "mnuOpsVid", QStringLiteral("&Video"), true);
+    addItem(mnuOps, mnuOpsSnd, "mnuOpsSnd", QStringLiteral("&Sound"), true);
+    addItem(mnuOps, mnuOpsCD, "mnuOpsCD", QStringLiteral("C&D-Rom"), true);
+    addSeparator(mnuOps, mnuOpsSep, "mnuOpsSep");
+}
+
+void Form1::createDebugMenu() {
+    mnuDebug = menuBar()->addMenu(QStringLiteral("&Debug"));
+    mnuDebug->setObjectName(QStringLiteral("mnuDebug"));
+    addItem(mnuDebug, mnuDebugStart, "mnuDebugStart", QStringLiteral("&Opcode History"), false);
+    addSeparator(mnuDebug, mnuDebugBar, "mnuDebugBar");
+    addItem(mnuDebug, mnuDebugHalt, "mnuDebugHalt", QStringLiteral("&Halt on unknown opcodes..."), true);
+    mnuDebugHalt->setCheckable(true);
+    mnuDebugHalt->setChecked(true);
+    addSeparator(mnuDebug, mnuDebugSep, "mnuDebugSep");
+}
+
+void Form1::createHelpMenu() {
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(mnuHelp, mnuHelpMe, "mnuHelpMe", QStringLiteral("&Contents"), false, QKeySequence(Qt::Key_F1));
+    addItem(mnuHelp, mnuHelpRM, "mnuHelpRM", QStringLiteral("&ReadMe"), true);
+    addItem(mnuHelp, mnuHelpFAQ, "mnuHelpFAQ", QStringLiteral("FA&Q"), true);
+    addItem(mnuHelp, mnuHelpCL, "mnuHelpCL", QStringLiteral("Compatibility &List"), true);
+    addSeparator(mnuHelp, mnuHelpSep, "mnuHelpSep");
+    addItem(mnuHelp, mnuHelpAbout, "mnuHelpAbout", QStringLiteral("&About Palvo..."), true);
+    addSeparator(mnuHelp, mnuHelpSep2, "mnuHelpSep2");
+}
+
+void Form1::createStatusBar() {
+    SBar = statusBar();
+    SBar->setObjectName(QStringLiteral("SBar"));
+    SBar->setSizeGripEnabled(false);
+    SBar->setFixedSize(twipsSize(6375, 300));
+    SBar->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        const char* text;
+        int width;
+    } panels[] = {
+        {"SBarPanel1", "Idle...", 1600}, {"SBarPanel2", "No CD Loaded", 3200}, {"SBarPanel3", "", 1440}};
+    for (const auto& panel : panels) {
+        auto* label = new QLabel(QString::fromLatin1(panel.text), SBar);
+        label->setObjectName(QLatin1String(panel.name));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFixedWidth(twips(panel.width));
+        label->setIndent(2);
+        SBar->addWidget(label);
+        m_panels.append(label);
+    }
+}
+
+void Form1::connectCommands() {
+    connect(Text1, &ConsolePane::clicked, Text1, &ConsolePane::moveCaretToEnd);
+    connect(Text2, &ConsolePane::clicked, Text2, &ConsolePane::moveCaretToEnd);
+    for (QAction* placeholder : {mnuFilePause, mnuOpsGame, mnuOpsVid, mnuOpsSnd})
+        connect(placeholder, &QAction::triggered, this, &Form1::showPlaceholderMessage);
+    connect(mnuOpsCon, &QAction::triggered, this, &Form1::showControlsMessage);
+    connect(mnuOpsCD, &QAction::triggered, this, &Form1::openCdOptions);
+    connect(mnuHelpAbout, &QAction::triggered, this, &Form1::openAbout);
+    connect(mnuHelpRM, &QAction::triggered, this, [this] { openHelpDocument(QStringLiteral("readme.txt")); });
+    connect(mnuHelpFAQ, &QAction::triggered, this, [this] { openHelpDocument(QStringLiteral("faq.txt")); });
+    connect(mnuHelpCL, &QAction::triggered, this, [this] { openHelpDocument(QStringLiteral("compat.txt")); });
+    connect(mnuFileExit, &QAction::triggered, this, &Form1::exitCommand);
+    connect(mnuFileLoad, &QAction::triggered, this, [this] { m_disc->loadCd(); });
+    connect(mnuFilePlay, &QAction::triggered, this, [this] { m_disc->play(); });
+    connect(mnuFileReset, &QAction::triggered, this, [this] { m_disc->reset(); });
+    connect(mnuFileULoad, &QAction::triggered, this, [this] { m_disc->unload(); });
+}
+
+bool Form1::load(QString* failure) {
+    centreOnScreen(this);
+    keepCentredOnShow(this);
+    m_VersionText = QString::fromLatin1(palvoVersion);
+    setPanelText(3, QStringLiteral("v") + m_VersionText);
+    ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
+
+    QFile file(QStringLiteral("Palvo.ini"));
+    const QString where = QDir::current().absoluteFilePath(file.fileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *failure =
+            QStringLiteral("The settings file %1 could not be opened: %2.").arg(where, file.errorString());
+        return false;
+    }
+    SettingsReader reader(file);
+    const auto values = reader.read();
+    if (!values) {
+        *failure = QStringLiteral("The settings file %1 could not be read. %2").arg(where, reader.error());
+        return false;
+    }
+    m_VideoMode = values->VideoMode;
+    m_VideoValue1 = values->VideoValue1;
+    m_VideoValue2 = values->VideoValue2;
+    m_SoundValue = values->SoundValue;
+    m_SoundLine = values->SoundLine;
+    m_CDPath = values->CDPath;
+
+    MMControl1.setWait(true);
+    MMControl1.setProperty(45, 0);
+    MMControl1.setDeviceType(QStringLiteral("CDAudio"));
+    file.close();
+
+    ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+    for (const UnitReportRow& row : unitReport) {
+        ConsoleWrite(QString::fromLatin1(row.activity), ActivityNewLine);
+        ConsoleWrite(QString::fromLatin1(row.status), StatusNewLine);
+        if (row.countsAsFailure)
+            ++m_InitFailures;
+        ConsoleWrite(QString::fromLatin1(row.result), StatusAppend);
+        ConsoleWrite(QStringLiteral("...done"), ActivityAppend);
+    }
+    ReportInitSummary();
+    return true;
+}
+
+void Form1::ConsoleWrite(const QString& text, ConsoleMode mode) {
+    switch (mode) {
+    case ActivityNewLine:
+        Text1->appendLine(text);
+        break;
+    case ActivityAppend:
+        Text1->appendText(text);
+        break;
+    case StatusNewLine:
+        Text2->appendLine(text);
+        break;
+    case StatusAppend:
+        Text2->appendText(text);
+        break;
+    }
+    Text1->moveCaretToEnd();
+    Text2->moveCaretToEnd();
+}
+
+void Form1::ReportInitSummary() {
+    ConsoleWrite(initSummaryText(m_InitFailures), StatusNewLine);
+}
+
+bool Form1::DumpImageHeader(const QString& path) {
+    // The listing is written into an emptied pane, so its first line is empty; the kept text
+    // comes back afterwards, also when the image cannot be read, since the pane is the only log.
+    QTextDocument* kept = Text1->takeText();
+    const auto header = ImageHeader::read(path);
+    if (header) {
+        for (const char byte : *header) {
+            const auto value = static_cast<unsigned char>(byte);
+            const QString listed = ImageHeader::line(value);
+            ConsoleWrite(listed.left(3), ActivityNewLine);
+            ConsoleWrite(listed.mid(3), ActivityAppend);
+        }
+    }
+    Text1->restoreText(kept);
+    ConsoleWrite(QString(), ActivityAppend);
+    return header.has_value();
+}
+
+QString Form1::panelText(int panel) const {
+    return m_panels.value(panel - 1) ? m_panels[panel - 1]->text() : QString();
+}
+
+void Form1::setPanelText(int panel, const QString& text) {
+    if (QLabel* label = m_panels.value(panel - 1))
+        label->setText(text);
+}
+
+void Form1::setVolumeLine(const QString& text) {
+    Label1->setText(text);
+}
+
+void Form1::showDiscPicture(bool discIn) {
+    Image1->setPixmap((discIn ? Image2 : Image3)->pixmap());
+}
+
+void Form1::showDiscState(DiscState state) {
+    const bool noDisc = state == DiscState::NoDisc;
+    const bool playing = state == DiscState::Playing;
+    mnuFileLoad->setEnabled(noDisc);
+    mnuFileULoad->setEnabled(!noDisc);
+    mnuFilePlay->setEnabled(state == DiscState::DiscLoaded);
+    mnuFilePause->setEnabled(playing);
+    mnuFileReset->setEnabled(playing);
+    setPanelText(1, playing ? QStringLiteral("Playing...") : QStringLiteral("Idle..."));
+    setPanelText(2, noDisc ? QStringLiteral("No CD Loaded") : QStringLiteral("CD Loaded"));
+}
+
+QString Form1::LoadedImage() const {
+    return m_disc->LoadedImage();
+}
+
+void Form1::showPlaceholderMessage() {
+    MessageBox::inform(this, QStringLiteral("This function does not yet work."));
+}
+
+void Form1::showControlsMessage() {
+    MessageBox::inform(this, QStringLiteral("KEYBOARD SUPPORT -->YES\r\nJOYSTICK SUPPORT    -->NO\r\n"
+                                            "Default keys will be used."));
+}
+
+void Form1::openCdOptions() {}
+
+void Form1::openAbout() {}
+
+void Form1::openHelpDocument(const QString& name) {
+    Q_UNUSED(name);
+}
+
+void Form1::exitCommand() {
+    if (panelText(2) == QLatin1String("CD Loaded")) {
+        if (!MessageBox::confirm(this, QStringLiteral("Exit"),
+                                 QStringLiteral("A game is loaded.  Are you sure?")))
+            return;
+        stopAndCloseDevice();
+    }
+    endProgram();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    // While the CD options dialog or the About window is open the main window takes no input,
+    // a close request included.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    stopAndCloseDevice();
+    endProgram();
+    event->accept();
+}
+
+void Form1::stopAndCloseDevice() {
+    MMControl1.setCommand(QStringLiteral("Stop"));
+    MMControl1.setCommand(QStringLiteral("Close"));
+}
+
+void Form1::endProgram() {
+    m_ending = true;
+    close();
+    QCoreApplication::exit(0);
+}

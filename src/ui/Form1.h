@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/ConsoleMode.h"
+#include "disc/DiscState.h"
+#include "disc/MMControl.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class ConsolePane;
+class DiscController;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+// The main window: two console panes, the disc strip, the status bar and the four menus.
+// Every command of the program is given through its menu bar.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(std::unique_ptr<CdAudioDevice> device = makeSystemCdAudioDevice(),
+                   QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The window's load: settings, device set-up and the start-up report. On failure it says
+    // why, and the window must not be shown.
+    bool load(QString* failure);
+
+    void ConsoleWrite(const QString& text, ConsoleMode mode);
+    // Lists the image's first 100 bytes; false when the image cannot be read.
+    [[nodiscard]] bool DumpImageHeader(const QString& path);
+    void ReportInitSummary();
+
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    void setVolumeLine(const QString& text);
+    void showDiscPicture(bool discIn);
+    // The one place that shows a disc state: the five disc items and panels 1 and 2.
+    void showDiscState(DiscState state);
+
+    const QString& CDPath() const { return m_CDPath; }
+    void setCDPath(const QString& path) { m_CDPath = path; }
+    const QString& VersionText() const { return m_VersionText; }
+    int InitFailures() const { return m_InitFailures; }
+    void setInitFailures(int count) { m_InitFailures = count; }
+    QString LoadedImage() const;
+
+    MMControl MMControl1;
+
+    ConsolePane* Text1 = nullptr;
+    ConsolePane* Text2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QWidget* Shape1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QStatusBar* SBar = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileLoad = nullptr;
+    QAction* mnuFileULoad = nullptr;
+    QAction* mnuFileSep = nullptr;
+    QAction* mnuFileLState = nullptr;
+    QAction* mnuFileSState = nullptr;
+    QAction* mnuFileSep2 = nullptr;
+    QAction* mnuFilePlay = nullptr;
+    QAction* mnuFilePause = nullptr;
+    QAction* mnuFileReset = nullptr;
+    QAction* mnuFileSep3 = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuFileSep4 = nullptr;
+    QMenu* mnuOps = nullptr;
+    QAction* mnuOpsGame = nullptr;
+    QAction* mnuOpsCon = nullptr;
+    QAction* mnuOpsVid = nullptr;
+    QAction* mnuOpsSnd = nullptr;
+    QAction* mnuOpsCD = nullptr;
+    QAction* mnuOpsSep = nullptr;
+    QMenu* mnuDebug = nullptr;
+    QAction* mnuDebugStart = nullptr;
+    QAction* mnuDebugBar = nullptr;
+    QAction* mnuDebugHalt = nullptr;
+    QAction* mnuDebugSep = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpMe = nullptr;
+    QAction* mnuHelpRM = nullptr;
+    QAction* mnuHelpFAQ = nullptr;
+    QAction* mnuHelpCL = nullptr;
+    QAction* mnuHelpSep = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QAction* mnuHelpSep2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createPanes();
+    void createDiscStrip();
+    void createMenus();
+    void createFileMenu();
+    void createOptionsMenu();
+    void createDebugMenu();
+    void createHelpMenu();
+    void createStatusBar();
+    void connectCommands();
+
+    void showPlaceholderMessage();
+    void showControlsMessage();
+    void openCdOptions();
+    void openAbout();
+    void openHelpDocument(const QString& name);
+    void exitCommand();
+    void stopAndCloseDevice();
+    void endProgram();
+
+    std::unique_ptr<DiscController> m_disc;
+    QList<QLabel*> m_panels;
+    QString m_CDPath;
+    QString m_VersionText;
+    QString m_VideoMode;
+    QString m_VideoValue1;
+    QString m_VideoValue2;
+    QString m_SoundValue;
+    QString m_SoundLine;
+    int m_InitFailures = 0;
+    bool m_ending = false;
+};

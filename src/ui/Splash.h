@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+// The start-up window: the artwork for 2.2 seconds, then the main window takes over.
+class Splash : public QWidget {
+    Q_OBJECT
+public:
+    explicit Splash(QWidget* parent = nullptr);
+
+    // Makes the program's folder the current directory and centres the window; on failure
+    // the user is told and the program must end.
+    bool load();
+
+    QTimer Timer1;
+
+private:
+    void createPicture();
+    void handOver();
+
+    QLabel* m_picture = nullptr;
+};
