@@ -1,0 +1,45 @@
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace TestSupport {
+
+void answerNextBox(SeenBox* seen, const QString& button) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [seen, button, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen->seen = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        for (QAbstractButton* each : box->buttons())
+            seen->buttons.append(each->text().remove(QLatin1Char('&')));
+        QAbstractButton* press = box->defaultButton();
+        for (QAbstractButton* each : box->buttons()) {
+            if (!button.isEmpty() && each->text().remove(QLatin1Char('&')) == button)
+                press = each;
+        }
+        if (!press && !box->buttons().isEmpty())
+            press = box->buttons().first();
+        press->click();
+    });
+    poll->start();
+}
+
+void copyShippedSettings(const QString& folder) {
+    const QString target = QDir(folder).filePath(QStringLiteral("Palvo.ini"));
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"), target);
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace TestSupport
