@@ -22,6 +22,7 @@ ConsolePane::ConsolePane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setUndoRedoEnabled(false);
+    setTabChangesFocus(true);
     setFont(Fonts::pane());
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::black);

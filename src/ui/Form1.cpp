@@ -401,8 +401,8 @@ void Form1::stopAndCloseDevice() {
     MMControl1.setCommand(QStringLiteral("Close"));
 }
 
+// The main window is the program's last window, so closing it ends the program.
 void Form1::endProgram() {
     m_ending = true;
     close();
-    QCoreApplication::exit(0);
 }

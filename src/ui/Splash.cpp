@@ -65,4 +65,5 @@ void Splash::handOver() {
         return;
     }
     form->show();
+    QApplication::setQuitOnLastWindowClosed(true);
 }

@@ -1,0 +1,299 @@
+#include "core/ConsolePane.h"
+#include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+// The main window as the user meets it: its menus, its layout, the small commands and the
+// three ways of leaving Palvo.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void menus_data();
+    void menus();
+    void layout_data();
+    void layout();
+    void windowFrame();
+    void messages_data();
+    void messages();
+    void haltToggle();
+    void shortcutsActOnlyWhileEnabled();
+    void exitWithoutDisc();
+    void exitWithDisc_data();
+    void exitWithDisc();
+    void closeRequestStopsTheDeviceOnce();
+    void closeRequestRefusedWhileDisabled();
+    void onlyThePanesTakeFocus();
+
+private:
+    std::shared_ptr<QStringList> m_commands;
+    std::unique_ptr<Form1> m_form;
+};
+
+void MainWindowTest::init() {
+    m_commands = std::make_shared<QStringList>();
+    m_form = std::make_unique<Form1>(std::make_unique<RecordingDevice>(m_commands));
+}
+
+void MainWindowTest::menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+
+    // Each item: object name | caption | shortcut | e(nabled) or d(isabled) | c(hecked) or -.
+    QTest::newRow("File") << "mnuFile"
+                          << "&File"
+                          << QStringList{"mnuFileLoad|&Load CD|Ctrl+L|e|-",
+                                         "mnuFileULoad|&Unload||d|-",
+                                         "mnuFileSep|||e|-",
+                                         "mnuFileLState|Loa&d State||d|-",
+                                         "mnuFileSState|S&ave State||d|-",
+                                         "mnuFileSep2|||e|-",
+                                         "mnuFilePlay|&Play||d|-",
+                                         "mnuFilePause|Pau&se||d|-",
+                                         "mnuFileReset|&Reset|Ctrl+R|d|-",
+                                         "mnuFileSep3|||e|-",
+                                         "mnuFileExit|E&xit||e|-",
+                                         "mnuFileSep4|||e|-"};
+    QTest::newRow("Options") << "mnuOps"
+                             << "&Options" << QStringList{"mnuOpsGame|&Game||e|-", "mnuOpsCon|&Control||e|-",
+                                                          "mnuOpsVid|&Video||e|-", "mnuOpsSnd|&Sound||e|-",
+                                                          "mnuOpsCD|C&D-Rom||e|-", "mnuOpsSep|||e|-"};
+    QTest::newRow("Debug") << "mnuDebug"
+                           << "&Debug"
+                           << QStringList{"mnuDebugStart|&Opcode History||d|-", "mnuDebugBar|||e|-",
+                                          "mnuDebugHalt|&Halt on unknown opcodes...||e|c",
+                                          "mnuDebugSep|||e|-"};
+    QTest::newRow("Help") << "mnuHelp"
+                          << "&Help"
+                          << QStringList{"mnuHelpMe|&Contents|F1|d|-", "mnuHelpRM|&ReadMe||e|-",
+                                         "mnuHelpFAQ|FA&Q||e|-",       "mnuHelpCL|Compatibility &List||e|-",
+                                         "mnuHelpSep|||e|-",           "mnuHelpAbout|&About Palvo...||e|-",
+                                         "mnuHelpSep2|||e|-"};
+}
+
+void MainWindowTest::menus() {
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+
+    const QList<QAction*> bar = m_form->menuBar()->actions();
+    const QStringList order{"mnuFile", "mnuOps", "mnuDebug", "mnuHelp"};
+    QMenu* dropDown = bar.value(order.indexOf(menu))->menu();
+    QVERIFY(dropDown);
+    QCOMPARE(dropDown->objectName(), menu);
+    QCOMPARE(dropDown->title(), title);
+    QVERIFY(!dropDown->separatorsCollapsible());
+
+    const QList<QAction*> actions = dropDown->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QStringList expected = items[i].split(QLatin1Char('|'));
+        QAction* action = actions[i];
+        QCOMPARE(action->objectName(), expected[0]);
+        QCOMPARE(action->isSeparator(), expected[1].isEmpty());
+        QCOMPARE(action->text(), expected[1]);
+        QCOMPARE(action->shortcut().toString(), expected[2]);
+        QCOMPARE(action->isEnabled(), expected[3] == QLatin1String("e"));
+        QCOMPARE(action->isChecked(), expected[4] == QLatin1String("c"));
+    }
+}
+
+void MainWindowTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Text1") << "Text1" << QRect(3, 3, 209, 152) << QString();
+    QTest::newRow("Text2") << "Text2" << QRect(213, 3, 209, 152) << QString();
+    QTest::newRow("Image1") << "Image1" << QRect(3, 158, 58, 58) << QString();
+    QTest::newRow("Shape1") << "Shape1" << QRect(61, 158, 362, 58) << QString();
+    QTest::newRow("Label1") << "Label1" << QRect(70, 164, 289, 14) << "CD Volume:  N/A";
+    QTest::newRow("Label2") << "Label2" << QRect(70, 181, 345, 14)
+                            << "CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)";
+    QTest::newRow("Label3") << "Label3" << QRect(70, 198, 289, 14) << "CD Track:  N/A";
+    QTest::newRow("Image2") << "Image2" << QRect(62, 263, 58, 58) << QString();
+    QTest::newRow("Image3") << "Image3" << QRect(122, 263, 58, 58) << QString();
+}
+
+void MainWindowTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+
+    auto* control = m_form->centralWidget()->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), place);
+    if (auto* label = qobject_cast<QLabel*>(control); label && !text.isEmpty())
+        QCOMPARE(label->text(), text);
+    if (auto* picture = qobject_cast<QLabel*>(control); picture && name.startsWith(QLatin1String("Image")))
+        QCOMPARE(picture->pixmap().size(), QSize(58, 58));
+}
+
+void MainWindowTest::windowFrame() {
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Palvo - Sega Saturn Emulator"));
+    // The client area below the menu bar: the white ground and the docked status bar.
+    QCOMPARE(m_form->centralWidget()->size(), QSize(425, 219));
+    QCOMPARE(m_form->SBar->geometry(), QRect(0, m_form->height() - 20, 425, 20));
+    QCOMPARE(m_form->height() - m_form->menuBar()->height(), 239);
+    QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+    const Qt::WindowFlags flags = m_form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_form->windowIcon().isNull());
+    QCOMPARE(m_form->centralWidget()->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(m_form->Shape1->palette().color(QPalette::Window), QColor(128, 128, 128));
+
+    QStringList panels;
+    QList<int> widths;
+    for (QLabel* panel : m_form->SBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        panels << panel->text();
+        widths << panel->width();
+    }
+    QCOMPARE(panels, (QStringList{"Idle...", "No CD Loaded", ""}));
+    QCOMPARE(widths, (QList<int>{107, 213, 96}));
+}
+
+void MainWindowTest::messages_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    const QString placeholder = QStringLiteral("This function does not yet work.");
+    QTest::newRow("Game") << "mnuOpsGame" << placeholder;
+    QTest::newRow("Video") << "mnuOpsVid" << placeholder;
+    QTest::newRow("Sound") << "mnuOpsSnd" << placeholder;
+    QTest::newRow("Pause") << "mnuFilePause" << placeholder;
+    QTest::newRow("Control")
+        << "mnuOpsCon"
+        << "KEYBOARD SUPPORT -->YES\r\nJOYSTICK SUPPORT    -->NO\r\nDefault keys will be used.";
+}
+
+void MainWindowTest::messages() {
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    auto* action = m_form->findChild<QAction*>(item);
+    QVERIFY(action);
+    action->setEnabled(true);
+    const QString activity = m_form->Text1->text();
+
+    TestSupport::SeenBox box;
+    TestSupport::answerNextBox(&box);
+    action->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Palvo"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QCOMPARE(m_form->Text1->text(), activity);
+    QVERIFY(m_commands->isEmpty());
+}
+
+void MainWindowTest::haltToggle() {
+    QVERIFY(m_form->mnuDebugHalt->isChecked());
+    m_form->mnuDebugHalt->trigger();
+    QVERIFY(!m_form->mnuDebugHalt->isChecked());
+    m_form->mnuDebugHalt->trigger();
+    QVERIFY(m_form->mnuDebugHalt->isChecked());
+    QVERIFY(m_form->mnuDebugHalt->isEnabled());
+}
+
+void MainWindowTest::shortcutsActOnlyWhileEnabled() {
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    const QString status = m_form->Text2->text();
+
+    // Reset is disabled without a playing disc, Contents always.
+    QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(m_form.get(), Qt::Key_F1);
+    QCOMPARE(m_form->Text2->text(), status);
+    QVERIFY(m_commands->isEmpty());
+
+    // Enabled, Ctrl+R runs the reset script.
+    m_form->showDiscState(DiscState::Playing);
+    QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(m_form->Text2->text().endsWith(QLatin1String("SCU -->CDPLAY")));
+    QCOMPARE(*m_commands, (QStringList{"Stop", "Close", "Open", "Play"}));
+}
+
+void MainWindowTest::exitWithoutDisc() {
+    m_form->show();
+    m_form->mnuFileExit->trigger();
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_commands->isEmpty());
+}
+
+void MainWindowTest::exitWithDisc_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Yes") << "Yes" << true;
+    QTest::newRow("No") << "No" << false;
+    QTest::newRow("Escape answers No") << "" << false;
+}
+
+void MainWindowTest::exitWithDisc() {
+    QFETCH(QString, answer);
+    QFETCH(bool, ends);
+    m_form->show();
+    m_form->showDiscState(DiscState::Playing);
+
+    TestSupport::SeenBox box;
+    TestSupport::answerNextBox(&box, answer);
+    m_form->mnuFileExit->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Exit"));
+    QCOMPARE(box.text, QStringLiteral("A game is loaded.  Are you sure?"));
+    QCOMPARE(box.buttons.size(), 2);
+    QCOMPARE(m_form->isVisible(), !ends);
+    QCOMPARE(*m_commands, ends ? QStringList({"Stop", "Close"}) : QStringList());
+    if (!ends) {
+        QCOMPARE(m_form->panelText(1), QStringLiteral("Playing..."));
+        QVERIFY(m_form->mnuFileReset->isEnabled());
+    }
+    m_form.reset();
+    QCOMPARE(m_commands->count(QStringLiteral("Stop")), 1);
+}
+
+void MainWindowTest::closeRequestStopsTheDeviceOnce() {
+    m_form->show();
+    m_form->showDiscState(DiscState::Playing);
+    QVERIFY(m_form->close());
+    QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
+    m_form.reset();
+    QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
+}
+
+void MainWindowTest::closeRequestRefusedWhileDisabled() {
+    m_form->show();
+    m_form->setEnabled(false);
+    QVERIFY(!m_form->close());
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_commands->isEmpty());
+}
+
+void MainWindowTest::onlyThePanesTakeFocus() {
+    for (QWidget* child : m_form->centralWidget()->findChildren<QWidget*>()) {
+        const bool pane = child == m_form->Text1 || child == m_form->Text2;
+        if (!pane && child->parentWidget() == m_form->centralWidget())
+            QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
+    }
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCOMPARE(QApplication::focusWidget(), m_form->Text1);
+    QTest::keyClick(m_form->Text1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->Text2);
+    QTest::keyClick(m_form->Text2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->Text1);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

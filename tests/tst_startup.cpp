@@ -1,0 +1,145 @@
+#include "core/ConsolePane.h"
+#include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
+#include "ui/Form1.h"
+#include "ui/Splash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+// From the splash to the ready main window: the report in both panes, panel 3, the device
+// settings, and what a missing or broken settings file does.
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void reportAfterStartup();
+    void summary_data();
+    void summary();
+    void failure_data();
+    void failure();
+    void splashHandsOverAfterItsTime();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_startFolder;
+    std::shared_ptr<QStringList> m_commands;
+};
+
+void StartupTest::init() {
+    m_startFolder = QDir::currentPath();
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_folder->path()));
+    m_commands = std::make_shared<QStringList>();
+}
+
+void StartupTest::cleanup() {
+    QDir::setCurrent(m_startFolder);
+}
+
+void StartupTest::reportAfterStartup() {
+    TestSupport::copyShippedSettings(m_folder->path());
+    Form1 form(std::make_unique<RecordingDevice>(m_commands));
+    QString failure;
+    QVERIFY2(form.load(&failure), qPrintable(failure));
+
+    QCOMPARE(form.Text1->text(), QStringLiteral("Init...\r\n"
+                                                "Saturn Control Unit (SCU)...done\r\n"
+                                                "SH2 emulation...done\r\n"
+                                                "VDP 1...done\r\n"
+                                                "VDP 2...done\r\n"
+                                                "Sound...done"));
+    QCOMPARE(form.Text2->text(), QStringLiteral("Init...\r\n"
+                                                "SCU communication -->GO\r\n"
+                                                "SH2 communication -->FAIL\r\n"
+                                                "VDP 1 communication -->GO\r\n"
+                                                "VDP 2 communication -->GO\r\n"
+                                                "Sound communication -->GO\r\n"
+                                                "WARNING:  There was 1 failure during initialization!"));
+    QCOMPARE(form.panelText(1), QStringLiteral("Idle..."));
+    QCOMPARE(form.panelText(2), QStringLiteral("No CD Loaded"));
+    QCOMPARE(form.panelText(3), QStringLiteral("v0.07.b"));
+    QCOMPARE(form.CDPath(), QStringLiteral("sample-disc/"));
+    QCOMPARE(form.InitFailures(), 1);
+
+    // The device is set up but not opened: no command before the first disc command.
+    QVERIFY(form.MMControl1.wait());
+    QCOMPARE(form.MMControl1.property(45), 0);
+    QCOMPARE(form.MMControl1.deviceType(), QStringLiteral("CDAudio"));
+    QVERIFY(m_commands->isEmpty());
+}
+
+void StartupTest::summary_data() {
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none") << 0 << "System -->GO";
+    QTest::newRow("one") << 1 << "WARNING:  There was 1 failure during initialization!";
+    QTest::newRow("three") << 3 << "WARNING:  There were 3 failures during initialization!";
+}
+
+void StartupTest::summary() {
+    QFETCH(int, failures);
+    QFETCH(QString, line);
+    Form1 form(std::make_unique<RecordingDevice>(m_commands));
+    form.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+    form.setInitFailures(failures);
+    form.ReportInitSummary();
+    QCOMPARE(form.Text2->text(), QStringLiteral("Init...\r\n") + line);
+}
+
+void StartupTest::failure_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("missing") << QByteArray() << false << "could not be opened";
+    QTest::newRow("a folder in its place") << QByteArray() << true << "Palvo.ini";
+    QTest::newRow("ends before the CD marker")
+        << QByteArray("[INI]\r\n1\r\n2\r\n[VIDEO]\r\nAuto\r\n[SOUND]\r\nOn\r\nx\r\n") << false << "[CD]";
+}
+
+void StartupTest::failure() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, asFolder);
+    QFETCH(QString, named);
+
+    const QString path = m_folder->filePath(QStringLiteral("Palvo.ini"));
+    if (asFolder) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (!settings.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    Form1 form(std::make_unique<RecordingDevice>(m_commands));
+    QString failure;
+    QVERIFY(!form.load(&failure));
+    QVERIFY2(failure.contains(path), qPrintable(failure));
+    QVERIFY2(failure.contains(named), qPrintable(failure));
+}
+
+void StartupTest::splashHandsOverAfterItsTime() {
+    Splash splash;
+    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));
+    QCOMPARE(splash.size(), QSize(170, 112));
+    QCOMPARE(splash.Timer1.interval(), 2200);
+    QCOMPARE(splash.Timer1.timerType(), Qt::PreciseTimer);
+    QVERIFY(splash.Timer1.isSingleShot());
+    QVERIFY(splash.Timer1.isActive());
+    auto* picture = splash.findChild<QLabel*>();
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(170, 112));
+
+    QVERIFY(splash.load());
+    QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    splash.Timer1.stop();
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
