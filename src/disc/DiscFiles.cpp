@@ -34,15 +34,18 @@ std::optional<QString> volumeLabelOf(const QString& cdPath) {
     const SplitPath path = split(cdPath);
     if (!readableFolder(path.folder))
         return std::nullopt;
-    return volumeLabelOfFolder(path.folder);
+    // The volume that holds CDPath itself: a mount point named without its final separator is
+    // the mounted disc, not the folder it is mounted in.
+    return volumeLabelOfFolder(QFileInfo::exists(cdPath) ? cdPath : path.folder);
 }
 
 std::optional<QString> firstImageIn(const QString& cdPath) {
     const SplitPath path = split(cdPath);
     if (!readableFolder(path.folder))
         return std::nullopt;
-    QDir folder(path.folder);
-    QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    // Plain files only: a named pipe or a device called *.bin is no disc image, and opening a
+    // pipe would wait for a writer that never comes.
+    QStringList names = QDir(path.folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     // Name order, so that the first match does not depend on the file system.
     std::sort(names.begin(), names.end());
     const auto match = std::find_if(names.cbegin(), names.cend(), [&](const QString& name) {

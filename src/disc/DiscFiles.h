@@ -13,8 +13,8 @@ namespace DiscFiles {
 // The label of the volume that holds CDPath's folder; empty text when it has none.
 std::optional<QString> volumeLabelOf(const QString& cdPath);
 
-// The name, without its folder, of the first file in name order that matches CDPath followed
-// by "*.bin" (".bin" in any letter case); empty text when none matches.
+// The name, without its folder, of the first plain file in name order that matches CDPath
+// followed by "*.bin" (".bin" in any letter case); empty text when none matches.
 std::optional<QString> firstImageIn(const QString& cdPath);
 
 } // namespace DiscFiles

@@ -1,0 +1,348 @@
+// The File menu's disc commands, driven through their menu items: the console lines each
+// outcome adds, the disc state the window shows afterwards and the CD audio device's commands.
+
+#include "core/ConsolePane.h"
+#include "disc/DiscFiles.h"
+#include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+// The disc folder's name holds wildcard and bracket characters, which must be taken literally.
+const QString discFolder = QStringLiteral("Disc *?[1]");
+const QByteArray header = QByteArray("SEGA SEGASATURN ").repeated(128);
+
+enum Shown { NoDisc, DiscLoaded, Playing };
+
+// The three disc states: enabling of Load CD, Unload, Play, Pause, Reset, then panels 1 and 2.
+QString expectedState(int state) {
+    switch (state) {
+    case NoDisc:
+        return QStringLiteral("+ - - - - | Idle... | No CD Loaded");
+    case DiscLoaded:
+        return QStringLiteral("- + + - - | Idle... | CD Loaded");
+    default:
+        return QStringLiteral("- + - + + | Playing... | CD Loaded");
+    }
+}
+
+QString shownState(const Form1& w) {
+    QString shown;
+    for (const QAction* item : {w.mnuFileLoad, w.mnuFileULoad, w.mnuFilePlay, w.mnuFilePause, w.mnuFileReset})
+        shown += item->isEnabled() ? QStringLiteral("+ ") : QStringLiteral("- ");
+    return shown + QStringLiteral("| ") + w.panelText(1) + QStringLiteral(" | ") + w.panelText(2);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the descriptors of this process are open on; a failed load must not leave the image open.
+QStringList openFiles() {
+    QStringList targets;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& each : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        targets.append(each.symLinkTarget());
+    return targets;
+}
+
+// Runs a command as an ordinary user, so that a file without permissions cannot be opened even
+// when the tests run as the superuser.
+class AsOrdinaryUser {
+public:
+    explicit AsOrdinaryUser(bool wanted) : m_switched(wanted && ::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~AsOrdinaryUser() {
+        if (m_switched && ::seteuid(0) != 0)
+            qFatal("cannot return to the superuser");
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool m_switched;
+};
+
+// A disc folder in a temporary folder, and a main window whose CDPath names it.
+struct Bench {
+    QTemporaryDir root;
+    std::shared_ptr<QStringList> commands = std::make_shared<QStringList>();
+    Form1 w{std::make_unique<RecordingDevice>(commands)};
+
+    QString folder() const { return root.path() + QLatin1Char('/') + discFolder + QLatin1Char('/'); }
+    QString label() const {
+        const QString label = DiscFiles::volumeLabelOf(folder()).value_or(QStringLiteral("?"));
+        return label.isEmpty() ? QStringLiteral("[No Name]") : label;
+    }
+    void trigger(const QString& item) {
+        auto* action = w.findChild<QAction*>(item);
+        QVERIFY2(action, qPrintable(item));
+        QVERIFY2(action->isEnabled(), qPrintable(item + QStringLiteral(" is disabled")));
+        action->trigger();
+    }
+};
+
+// Lays out the disc folder for one of the fixtures and returns the CDPath that names it.
+QString prepareDisc(Bench& bench, const QString& fixture) {
+    const QString folder = bench.folder();
+    if (fixture != QLatin1String("no folder") && !QDir().mkpath(folder))
+        return {};
+    writeFile(folder + QStringLiteral("readme.txt"), "Palvo sample");
+    const QString image = folder + QStringLiteral("game.bin");
+    if (fixture == QLatin1String("image"))
+        writeFile(image, header);
+    else if (fixture == QLatin1String("no image"))
+        writeFile(folder + QStringLiteral("game.cue"), "FILE \"game.bin\" BINARY");
+    else if (fixture == QLatin1String("image of 99 bytes"))
+        writeFile(image, header.left(99));
+    else if (fixture == QLatin1String("empty image"))
+        writeFile(image, {});
+    else if (fixture == QLatin1String("unreadable image"))
+        QFile::link(QStringLiteral("/proc/self/mem"), image);
+    else if (fixture == QLatin1String("image without permissions")) {
+        writeFile(image, header);
+        QFile::setPermissions(image, {});
+        QFile::setPermissions(bench.root.path(),
+                              QFile::permissions(bench.root.path()) | QFile::ExeGroup | QFile::ExeOther);
+    } else if (fixture == QLatin1String("no separator")) {
+        writeFile(folder + QStringLiteral("gameA.bin"), header);
+        return bench.root.path() + QLatin1Char('/') + discFolder + QStringLiteral("/game");
+    }
+    return folder;
+}
+
+// Changes made to the disc or to CDPath between two commands.
+void change(Bench& bench, const QString& what) {
+    const QString folder = bench.folder();
+    if (what == QLatin1String("image replaced")) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("game.bin")));
+        QVERIFY(writeFile(folder + QStringLiteral("other.bin"), header));
+    } else if (what == QLatin1String("earlier image added")) {
+        QVERIFY(writeFile(folder + QStringLiteral("Game.bin"), header));
+    } else if (what == QLatin1String("later image added")) {
+        QVERIFY(writeFile(folder + QStringLiteral("zz.bin"), header));
+    } else if (what == QLatin1String("image removed")) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("game.bin")));
+    } else if (what == QLatin1String("folder removed")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else if (what == QLatin1String("CDPath to a copy")) {
+        const QString copy = bench.root.path() + QStringLiteral("/copy/");
+        QVERIFY(QDir().mkpath(copy));
+        QVERIFY(QFile::copy(folder + QStringLiteral("game.bin"), copy + QStringLiteral("game.bin")));
+        bench.w.setCDPath(copy);
+    } else if (what == QLatin1String("CDPath in other case")) {
+        const QString otherCase = discFolder.toUpper();
+        QVERIFY(QFile::link(discFolder, bench.root.path() + QLatin1Char('/') + otherCase));
+        bench.w.setCDPath(bench.root.path() + QLatin1Char('/') + otherCase + QLatin1Char('/'));
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown change ") + what));
+    }
+}
+} // namespace
+
+class DiscCommandsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsWithNoDisc();
+    void commands_data();
+    void commands();
+    void loadsLargeImage();
+};
+
+void DiscCommandsTest::startsWithNoDisc() {
+    Bench bench;
+    QCOMPARE(shownState(bench.w), expectedState(NoDisc));
+    QCOMPARE(bench.w.Label1->text(), QStringLiteral("CD Volume:  N/A"));
+    QCOMPARE(bench.w.Image1->pixmap().toImage(), bench.w.Image3->pixmap().toImage());
+    QVERIFY(bench.w.Image2->pixmap().toImage() != bench.w.Image3->pixmap().toImage());
+    QCOMPARE(bench.w.LoadedImage(), QString());
+}
+
+void DiscCommandsTest::commands_data() {
+    QTest::addColumn<QString>("fixture");
+    // Commands (menu item names) and changes made before the command under test.
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("command");
+    // Expected: the text the command adds to each pane; {cd} is CDPath as loaded, {label} the
+    // volume label ("[No Name]" for a volume without one).
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("device");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("volumeLine");
+    QTest::addColumn<bool>("discIn");
+    QTest::addColumn<QString>("loadedImage");
+    QTest::addColumn<QString>("box");
+
+    const QString load = QStringLiteral("mnuFileLoad");
+    const QString play = QStringLiteral("mnuFilePlay");
+    const QString searching = QStringLiteral("\r\n\r\nSearching CD...");
+    const QString volume = QStringLiteral("CD Volume:  {label}");
+    const QString cdLoad = QStringLiteral("\r\n\r\nSCU -->CDLOAD");
+    const QString insertCd = QStringLiteral("Please insert the CD and try again.");
+    const QString image = QStringLiteral("{cd}game.bin");
+
+    QTest::newRow("Load CD, image found")
+        << "image" << QStringList() << load
+        << searching + "\r\nCD Volume:  {label}\r\nLoading {cd}game.bin...done" << cdLoad + "\r\nSCU -->GO"
+        << QStringList() << int(DiscLoaded) << volume << true << image << "";
+    QTest::newRow("Load CD, no image")
+        << "no image" << QStringList() << load << searching + "\r\nCD Volume:  {label}\r\nNot a valid CD."
+        << cdLoad + "\r\nSCU -->FAIL" << QStringList() << int(NoDisc) << volume << false << ""
+        << "";
+    QTest::newRow("Load CD, no folder")
+        << "no folder" << QStringList() << load << searching + "\r\nError" << cdLoad + "\r\nSCU -->FAIL"
+        << QStringList() << int(NoDisc) << "CD Volume:  N/A" << false << "" << insertCd;
+    for (const char* fixture :
+         {"image of 99 bytes", "empty image", "unreadable image", "image without permissions"}) {
+        QTest::addRow("Load CD, %s", fixture)
+            << fixture << QStringList() << load
+            << searching + "\r\nCD Volume:  {label}\r\nLoading {cd}game.bin...\r\nError"
+            << cdLoad + "\r\nSCU -->GO\r\nSCU -->FAIL" << QStringList() << int(NoDisc) << volume << false
+            << image << insertCd;
+    }
+    // The found name follows CDPath directly, so the image path names no file.
+    QTest::newRow("Load CD, CDPath without final separator")
+        << "no separator" << QStringList() << load
+        << searching + "\r\nCD Volume:  {label}\r\nLoading {cd}gameA.bin...\r\nError"
+        << cdLoad + "\r\nSCU -->GO\r\nSCU -->FAIL" << QStringList() << int(NoDisc) << volume << false
+        << "{cd}gameA.bin" << insertCd;
+    QTest::newRow("Load CD after a disc that did not match")
+        << "image" << QStringList{load, "image replaced", play} << load
+        << searching + "\r\nCD Volume:  {label}\r\nLoading {cd}other.bin...done" << cdLoad + "\r\nSCU -->GO"
+        << QStringList() << int(DiscLoaded) << volume << true << "{cd}other.bin"
+        << "";
+
+    const QString matches = QStringLiteral("\r\nLoading music...done");
+    for (const QStringList& script : {QStringList{load}, QStringList{load, "later image added"}}) {
+        QTest::addRow("Play, disc matches, %s", script.size() == 1 ? "same disc" : "later image added")
+            << "image" << script << play << matches << "\r\nSCU -->CDPLAY" << QStringList{"Open", "Play"}
+            << int(Playing) << volume << true << image << "";
+    }
+    // The path found now is compared with the path loaded, character for character.
+    for (const char* change : {"image replaced", "earlier image added", "image removed", "folder removed",
+                               "CDPath to a copy", "CDPath in other case"}) {
+        QTest::addRow("Play, disc differs, %s", change)
+            << "image" << QStringList{load, change} << play
+            << "\r\nCD does not match loaded info!\r\nUnloading...done"
+            << "\r\nSCU -->CDPLAY\r\nSCU -->FAIL" << QStringList() << int(NoDisc) << volume << true << image
+            << "";
+    }
+
+    QTest::newRow("Reset") << "image" << QStringList{load, play} << "mnuFileReset"
+                           << "\r\nSCU reset...done"
+                           << "\r\nSCU -->RESET\r\nSCU -->GO\r\nSCU -->CDPLAY"
+                           << QStringList{"Stop", "Close", "Open", "Play"} << int(Playing) << volume << true
+                           << image << "";
+    QTest::newRow("Unload, disc loaded") << "image" << QStringList{load} << "mnuFileULoad"
+                                         << "\r\nUnloading...done"
+                                         << "\r\nSystem -->GO" << QStringList{"Stop", "Close"} << int(NoDisc)
+                                         << "CD Volume:  N/A" << false << image << "";
+    QTest::newRow("Unload, playing") << "image" << QStringList{load, play} << "mnuFileULoad"
+                                     << "\r\nUnloading...done"
+                                     << "\r\nSystem -->GO" << QStringList{"Stop", "Close"} << int(NoDisc)
+                                     << "CD Volume:  N/A" << false << image << "";
+    QTest::newRow("Pause, playing") << "image" << QStringList{load, play} << "mnuFilePause"
+                                    << ""
+                                    << "" << QStringList() << int(Playing) << volume << true << image
+                                    << "This function does not yet work.";
+}
+
+void DiscCommandsTest::commands() {
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, script);
+    QFETCH(QString, command);
+    QFETCH(QString, activity);
+    QFETCH(QString, status);
+    QFETCH(QStringList, device);
+    QFETCH(int, state);
+    QFETCH(QString, volumeLine);
+    QFETCH(bool, discIn);
+    QFETCH(QString, loadedImage);
+    QFETCH(QString, box);
+
+    Bench bench;
+    QVERIFY(bench.root.isValid());
+    const QString cdPath = prepareDisc(bench, fixture);
+    QVERIFY(!cdPath.isEmpty());
+    const QString label = bench.label();
+    Form1& w = bench.w;
+    w.setCDPath(cdPath);
+    // Some history in both panes, which every command must keep.
+    w.ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
+    w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+    w.ConsoleWrite(QStringLiteral("Sound"), ActivityNewLine);
+    w.ConsoleWrite(QStringLiteral("Sound -->"), StatusNewLine);
+    w.ConsoleWrite(QStringLiteral("...done"), ActivityAppend);
+    w.ConsoleWrite(QStringLiteral("OK"), StatusAppend);
+
+    for (const QString& step : script) {
+        if (step.startsWith(QLatin1String("mnu")))
+            bench.trigger(step);
+        else
+            change(bench, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    const QString activityBefore = w.Text1->text();
+    const QString statusBefore = w.Text2->text();
+    bench.commands->clear();
+    TestSupport::SeenBox seen;
+    if (!box.isEmpty())
+        TestSupport::answerNextBox(&seen, QStringLiteral("OK"));
+    {
+        const AsOrdinaryUser user(fixture == QLatin1String("image without permissions"));
+        bench.trigger(command);
+    }
+
+    const auto expand = [&](QString text) {
+        return text.replace(QLatin1String("{cd}"), cdPath).replace(QLatin1String("{label}"), label);
+    };
+    QCOMPARE(w.Text1->text(), activityBefore + expand(activity));
+    QCOMPARE(w.Text2->text(), statusBefore + expand(status));
+    QCOMPARE(*bench.commands, device);
+    QCOMPARE(shownState(w), expectedState(state));
+    QCOMPARE(w.Label1->text(), expand(volumeLine));
+    QCOMPARE(w.Image1->pixmap().toImage(), (discIn ? w.Image2 : w.Image3)->pixmap().toImage());
+    QCOMPARE(w.LoadedImage(), expand(loadedImage));
+    QCOMPARE(seen.seen, !box.isEmpty());
+    if (seen.seen) {
+        QCOMPARE(seen.title, QStringLiteral("Palvo"));
+        QCOMPARE(seen.text, box);
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    }
+    for (const QString& open : openFiles()) {
+        QVERIFY2(!open.startsWith(bench.root.path()) && !open.endsWith(QLatin1String("/mem")),
+                 qPrintable(open + QStringLiteral(" is still open")));
+    }
+}
+
+// Only the first bytes of an image are read, however large it is.
+void DiscCommandsTest::loadsLargeImage() {
+    Bench bench;
+    QVERIFY(QDir().mkpath(bench.folder()));
+    QFile image(bench.folder() + QStringLiteral("game.bin"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    QCOMPARE(image.write(header), header.size());
+    QVERIFY(image.resize(qint64(700) * 1024 * 1024));
+    image.close();
+    bench.w.setCDPath(bench.folder());
+
+    bench.trigger(QStringLiteral("mnuFileLoad"));
+
+    QCOMPARE(shownState(bench.w), expectedState(DiscLoaded));
+    QVERIFY(bench.w.Text1->text().endsWith(QStringLiteral("game.bin...done")));
+}
+
+QTEST_MAIN(DiscCommandsTest)
+#include "tst_disc_commands.moc"

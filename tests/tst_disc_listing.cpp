@@ -1,0 +1,168 @@
+// The listing of a disc image's first 100 bytes in the activity pane.
+
+#include "core/ConsolePane.h"
+#include "support/RecordingDevice.h"
+#include "ui/Form1.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+
+QString writeImage(const QTemporaryDir& folder, const QByteArray& bytes) {
+    const QString path = folder.filePath(QStringLiteral("game.bin"));
+    QFile image(path);
+    if (!image.open(QIODevice::WriteOnly) || image.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// Every text the activity pane held during the listing; the listing is the longest of them,
+// since the pane is emptied before it and given its old text back after it.
+class PaneWatch : public QObject {
+public:
+    explicit PaneWatch(ConsolePane* pane) {
+        connect(pane, &QPlainTextEdit::textChanged, this, [this, pane] { texts.append(pane->text()); });
+    }
+    QString listing() const {
+        QString longest;
+        for (const QString& text : texts) {
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        return longest;
+    }
+    QStringList texts;
+};
+
+struct Window {
+    std::shared_ptr<QStringList> commands = std::make_shared<QStringList>();
+    Form1 w{std::make_unique<RecordingDevice>(commands)};
+};
+} // namespace
+
+class DiscListingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lineFormat_data();
+    void lineFormat();
+    void firstHundredBytesInOrder();
+    void paneGivenBack_data();
+    void paneGivenBack();
+};
+
+void DiscListingTest::lineFormat_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("0") << 0 << "0    0";
+    QTest::newRow("7") << 7 << "7    7";
+    QTest::newRow("10") << 10 << "10   A";
+    QTest::newRow("11") << 11 << "11   B";
+    QTest::newRow("12") << 12 << "12   C";
+    QTest::newRow("13") << 13 << "13   D";
+    QTest::newRow("14") << 14 << "14   E";
+    QTest::newRow("15") << 15 << "15   F";
+    QTest::newRow("16") << 16 << "16   10";
+    QTest::newRow("171") << 171 << "171  AB";
+    QTest::newRow("255") << 255 << "255  FF";
+}
+
+// An image of one byte value repeated lists that value's line 100 times, after an empty line.
+void DiscListingTest::lineFormat() {
+    QFETCH(int, value);
+    QFETCH(QString, line);
+
+    QTemporaryDir folder;
+    const QString image = writeImage(folder, QByteArray(100, char(value)));
+    QVERIFY(!image.isEmpty());
+    Window window;
+    PaneWatch watch(window.w.Text1);
+
+    QVERIFY(window.w.DumpImageHeader(image));
+
+    QCOMPARE(watch.listing(), (crlf + line).repeated(100));
+}
+
+void DiscListingTest::firstHundredBytesInOrder() {
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes.append(char(i < 100 ? 255 - i : 7));
+    QTemporaryDir folder;
+    const QString image = writeImage(folder, bytes);
+    QVERIFY(!image.isEmpty());
+    Window window;
+    PaneWatch watch(window.w.Text1);
+
+    QVERIFY(window.w.DumpImageHeader(image));
+
+    const QStringList lines = watch.listing().split(crlf);
+    QCOMPARE(lines.size(), 101);
+    QCOMPARE(lines.first(), QString());
+    for (int position = 1; position <= 100; ++position) {
+        const QString& listed = lines[position];
+        const int value = 256 - position;
+        QCOMPARE(listed.left(3).trimmed().toInt(), value);
+        QCOMPARE(listed.mid(3, 2), QStringLiteral("  "));
+        QCOMPARE(listed.mid(5), QString::number(value, 16).toUpper());
+    }
+}
+
+void DiscListingTest::paneGivenBack_data() {
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("listed");
+
+    const QByteArray header(100, '\x11');
+    const QString loading = QStringLiteral("Init...\r\nSound...done\r\n\r\nSearching CD...\r\nCD Volume:  "
+                                           "[No Name]\r\nLoading /media/cd/game.bin...");
+    QTest::newRow("empty pane") << QString() << header << true;
+    QTest::newRow("one line") << QStringLiteral("Init...") << header << true;
+    QTest::newRow("ending with the loading line") << loading << header << true;
+    QTest::newRow("ending with an empty line") << QStringLiteral("Init...\r\n") << header << true;
+    QTest::newRow("only empty lines") << QStringLiteral("\r\n\r\n") << header << true;
+    QTest::newRow("image of 99 bytes") << loading << QByteArray(99, '\x11') << false;
+    QTest::newRow("empty image") << loading << QByteArray() << false;
+}
+
+// Whatever the activity pane held, it holds again afterwards, also when the image cannot be
+// listed; the status pane is not touched, and both carets end at the end with no selection.
+void DiscListingTest::paneGivenBack() {
+    QFETCH(QString, activity);
+    QFETCH(QByteArray, image);
+    QFETCH(bool, listed);
+
+    QTemporaryDir folder;
+    const QString path = writeImage(folder, image);
+    QVERIFY(!path.isEmpty());
+    Window window;
+    Form1& w = window.w;
+    w.ConsoleWrite(activity, ActivityAppend);
+    w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+    w.ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
+    const QString status = w.Text2->text();
+    const QFont font = w.Text1->document()->defaultFont();
+    QTextCursor selected = w.Text2->textCursor();
+    selected.setPosition(2);
+    selected.setPosition(4, QTextCursor::KeepAnchor);
+    w.Text2->setTextCursor(selected);
+
+    QCOMPARE(w.DumpImageHeader(path), listed);
+
+    QCOMPARE(w.Text1->text(), activity);
+    QCOMPARE(w.Text2->text(), status);
+    QCOMPARE(w.Text1->document()->defaultFont(), font);
+    for (ConsolePane* pane : {w.Text1, w.Text2}) {
+        QVERIFY(pane->textCursor().atEnd());
+        QVERIFY(!pane->textCursor().hasSelection());
+    }
+    // Further writes go on from the kept text, as if the listing had never been there.
+    w.ConsoleWrite(QStringLiteral("done"), ActivityAppend);
+    QCOMPARE(w.Text1->text(), activity + QStringLiteral("done"));
+    QVERIFY(window.commands->isEmpty());
+}
+
+QTEST_MAIN(DiscListingTest)
+#include "tst_disc_listing.moc"
