@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, skipping those already installed.
+# Usage: scripts/packages.sh build|run|test ...
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcdio-dev libgl-dev)
+run=(xvfb xauth x11-utils openbox imagemagick qt6-qpa-plugins)
+test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils sox fonts-dejavu-core imagemagick
+      clang libclang-rt-dev)
+
+wanted=()
+for task in "$@"; do
+  case "$task" in
+    build) wanted+=("${build[@]}") ;;
+    run) wanted+=("${run[@]}") ;;
+    test) wanted+=("${test[@]}") ;;
+    *) echo "unknown package set: $task" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

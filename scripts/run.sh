@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds Palvo and starts it from its program folder. Without a display (a server, a
+# container) it starts Palvo on a virtual X display, saves a screenshot of the main window
+# and keeps Palvo running until you press Ctrl+C.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/packages.sh build run
+cmake --preset release
+cmake --build --preset release
+program="$PWD/build/release/palvo/palvo"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program"
+fi
+
+source tests/e2e/display.sh
+start_display
+echo "No display found: Palvo runs on the virtual display $DISPLAY."
+"$program" &
+palvo=$!
+trap 'kill $palvo 2>/dev/null; stop_display' EXIT
+trap 'exit 0' INT TERM
+
+if window=$(wait_for_window "Palvo - Sega Saturn Emulator" 30); then
+  sleep 0.5
+  shot="$PWD/build/release/palvo-main-window.png"
+  import -window "$window" "$shot"
+  echo "Palvo is up. A screenshot of its main window is in $shot"
+else
+  echo "Palvo's main window did not appear; see the messages above." >&2
+fi
+echo "Press Ctrl+C to end Palvo."
+wait $palvo
