@@ -78,22 +78,32 @@ void AboutTest::textAppearsAfter800ms() {
         w.mnuHelpAbout->trigger();
         QPointer<About> about = openAbout();
         QVERIFY(about);
+        QVERIFY(!about->Text1->isVisible());
         qint64 tickAt = -1;
         int ticks = 0;
         connect(&about->Timer1, &QTimer::timeout, this, [&] {
             tickAt = clock.elapsed();
             ++ticks;
         });
+        // The clock started before the window, so text seen before 800 ms on it came too early.
+        bool shownEarly = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (about && about->Text1->isVisible() && clock.elapsed() < 800)
+                shownEarly = true;
+        });
+        watch.start();
         QTRY_COMPARE(QApplication::activeWindow(), about.data());
         QCOMPARE(QApplication::focusWidget(), about->Command1);
-
-        QTest::qWait(500);
-        QVERIFY(!about->Text1->isVisible());
-        // Tab finds nothing else while the text is hidden.
-        QTest::keyClick(about->Command1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), about->Command1);
+        if (!about->Text1->isVisible()) {
+            // Tab finds nothing else while the text is hidden.
+            QTest::keyClick(about->Command1, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), about->Command1);
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(about->Text1->isVisible(), 3000);
+        QVERIFY(!shownEarly);
         QVERIFY2(tickAt >= 800, qPrintable(QString::number(tickAt)));
         QVERIFY(!about->Timer1.isActive());
 
@@ -122,7 +132,6 @@ void AboutTest::okBeforeTheTextClosesWithoutATick() {
     QVERIFY(about);
     int ticks = 0;
     connect(&about->Timer1, &QTimer::timeout, this, [&ticks] { ++ticks; });
-    QTest::qWait(100);
     QTest::mouseClick(about->Command1, Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QTRY_VERIFY(!about);
