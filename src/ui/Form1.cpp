@@ -6,9 +6,13 @@
 #include "core/Version.h"
 #include "disc/DiscController.h"
 #include "disc/ImageHeader.h"
+#include "ui/About.h"
+#include "ui/CDOps.h"
 #include "ui/Centring.h"
 #include "ui/Fonts.h"
+#include "ui/HelpDocuments.h"
 #include "ui/MessageBox.h"
+#include "ui/ShellExecute.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -37,6 +41,12 @@ QAction* addItem(QMenu* menu, QAction*& item, const char* name, const QString& c
 void addSeparator(QMenu* menu, QAction*& separator, const char* name) {
     separator = menu->addSeparator();
     separator->setObjectName(QLatin1String(name));
+}
+
+// A window opened by a command takes the keyboard at once: the main window it locks cannot.
+void showInFront(QWidget* window) {
+    window->show();
+    window->activateWindow();
 }
 
 QLabel* createPicture(QWidget* parent, const char* name, const QString& resource, const QRect& place) {
@@ -362,12 +372,24 @@ void Form1::showControlsMessage() {
                                             "Default keys will be used."));
 }
 
-void Form1::openCdOptions() {}
+// The dialog and the About window are shown without waiting for them; each enables the main
+// window again when it closes.
+void Form1::openCdOptions() {
+    setEnabled(false);
+    showInFront(new CDOps(this));
+}
 
-void Form1::openAbout() {}
+void Form1::openAbout() {
+    setEnabled(false);
+    showInFront(new About(this));
+}
 
 void Form1::openHelpDocument(const QString& name) {
-    Q_UNUSED(name);
+    const QString path = helpDocumentPath(QCoreApplication::applicationDirPath(), name);
+    const QByteArray file = QFile::encodeName(QDir::toNativeSeparators(path));
+    // The shell's default action for the type, in a normal window. What becomes of the
+    // document is the shell's affair: Palvo says nothing of its own when it fails.
+    Shell::execute(this, nullptr, file.constData(), nullptr, "c:\\", Shell::showNormal);
 }
 
 void Form1::exitCommand() {

@@ -1,0 +1,134 @@
+#include "ui/About.h"
+
+#include "ui/Centring.h"
+#include "ui/Fonts.h"
+#include "ui/Form1.h"
+#include "ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+// The fixed single-line border, in pixels, that the window draws around its client area.
+constexpr int border = 1;
+} // namespace
+
+QString About::text() {
+    return QStringLiteral("\r\n"
+                          "                   Palvo\r\n"
+                          "       Sega Saturn Emulator\r\n"
+                          "\r\n"
+                          "            Version:  0.07.b\r\n"
+                          "\r\n"
+                          "\r\n"
+                          "Copyright (C) 2026\r\n"
+                          "the Palvo developers.\r\n");
+}
+
+About::About(Form1* form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_form(form) {
+    setObjectName(QStringLiteral("About"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
+    setFont(Fonts::control());
+    if (m_form) {
+        // When the program ends with the window still open, the window goes with it.
+        connect(m_form, &QObject::destroyed, this, &About::closeForGood);
+    }
+    createClient();
+    createControls();
+    load();
+}
+
+void About::createClient() {
+    const QSize size = twipsSize(2670, 3255);
+    setFixedSize(size.grownBy({border, border, border, border}));
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setGeometry(QRect(QPoint(border, border), size));
+    client->setAutoFillBackground(true);
+    QPalette white = client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client->setPalette(white);
+
+    // The logo is the window's background, at its own size from the top-left corner.
+    picture = new QLabel(client);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/assets/about-logo.bmp")));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setGeometry(client->rect());
+}
+
+void About::createControls() {
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(800);
+    connect(&Timer1, &QTimer::timeout, this, &About::showText);
+
+    Command1 = new QPushButton(QStringLiteral("OK"), client);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(930, 2835, 840, 300));
+    Command1->setAutoDefault(false);
+
+    Text1 = new QPlainTextEdit(client);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(90, 1350, 2535, 1395));
+    // The box shows the stored lines as its own lines; its last, empty line is the final CR LF.
+    Text1->setPlainText(text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text1->setReadOnly(true);
+    Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text1->setTabChangesFocus(true);
+    Text1->setFrameShape(QFrame::NoFrame);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette white = Text1->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    Text1->setPalette(white);
+    Text1->hide();
+
+    setTabOrder(Command1, Text1);
+    Command1->setFocus();
+    connect(Command1, &QPushButton::clicked, this, &About::ok);
+}
+
+void About::load() {
+    centreOnScreen(this);
+    keepCentredOnShow(this);
+    Timer1.start();
+}
+
+void About::showText() {
+    Text1->show();
+    Timer1.stop();
+}
+
+void About::ok() {
+    // The main window comes back before this window goes.
+    if (m_form)
+        m_form->setEnabled(true);
+    closeForGood();
+}
+
+void About::closeForGood() {
+    m_closing = true;
+    Timer1.stop();
+    close();
+}
+
+void About::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, border));
+    painter.drawRect(rect().adjusted(0, 0, -border, -border));
+}
+
+void About::closeEvent(QCloseEvent* event) {
+    // Only OK closes the window; any other close would leave the main window locked.
+    if (m_closing)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class Form1;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The About window: the logo, and 800 ms after it opens the program's name, version and
+// ownership notice. OK is the only way out, and it enables the main window again.
+class About : public QWidget {
+    Q_OBJECT
+public:
+    // The main window is not the parent: a disabled parent would disable this window too.
+    explicit About(Form1* form);
+
+    // The text of Text1 as the window holds it: nine lines, each ended by CR LF.
+    static QString text();
+
+    QTimer Timer1;
+    // The window has no title bar; it draws its one-line border itself around this area.
+    QWidget* client = nullptr;
+    QLabel* picture = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createClient();
+    void createControls();
+    void load();
+    void showText();
+    void ok();
+    void closeForGood();
+
+    QPointer<Form1> m_form;
+    bool m_closing = false;
+};

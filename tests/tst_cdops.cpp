@@ -1,0 +1,293 @@
+#include "core/ConsolePane.h"
+#include "support/RecordingDevice.h"
+#include "ui/CDOps.h"
+#include "ui/Form1.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QColor offGrey(0xC0, 0xC0, 0xC0);
+
+CDOps* openDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<CDOps*>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Clicks an item in the combo's drop-down list, as the user picks a drive.
+void pick(QComboBox* combo, const QString& item) {
+    const int row = combo->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY(row >= 0);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QTRY_VERIFY(!list->isVisible());
+}
+
+// Replaces the text of a field by typing, as the user does: select all, then type.
+void retype(QWidget* field, const QString& text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+
+// Runs an action that may open a message box, answers the box with its own OK button and
+// tells what it showed: "title|text|number of buttons", or nothing when no box came.
+QString answeringBoxes(const std::function<void()>& action) {
+    QString seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->windowTitle() + '|' + box->text() + '|' + QString::number(box->buttons().size());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+    action();
+    return seen;
+}
+
+// "on" or "off" for the custom directory field, its hint and the field's grey together.
+QString customEntry(CDOps* dialog) {
+    const bool field = dialog->Text1->isEnabled();
+    const bool hint = dialog->Label2->isEnabled();
+    const bool grey = dialog->Text1->palette().color(QPalette::Base) == offGrey;
+    if (field && hint && !grey)
+        return QStringLiteral("on");
+    if (!field && !hint && grey)
+        return QStringLiteral("off");
+    return QStringLiteral("mixed: field %1, hint %2, grey %3").arg(field).arg(hint).arg(grey);
+}
+} // namespace
+
+class CDOpsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layoutAtOpening();
+    void steps_data();
+    void steps();
+    void reopeningShowsTheChosenPath();
+    void customAsTheDirectoryTurnsCustomEntryOnAtTheNextOpening();
+    void onlyDoneCloses();
+    void mainWindowGoingAwayTakesTheDialog();
+
+private:
+    std::shared_ptr<QStringList> m_commands = std::make_shared<QStringList>();
+};
+
+void CDOpsTest::layoutAtOpening() {
+    Form1 w(std::make_unique<RecordingDevice>(m_commands));
+    w.setCDPath(QStringLiteral("D:\\"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.mnuOpsCD->trigger();
+    CDOps* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(!w.isEnabled());
+    QVERIFY(dialog->isEnabled());
+
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("CD Options"));
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
+    QCOMPARE(dialog->size(), QSize(137, 108));
+    QCOMPARE(dialog->palette().color(QPalette::Window), dialog->palette().color(QPalette::Button));
+
+    QStringList items;
+    for (int i = 0; i < dialog->Combo1->count(); ++i)
+        items << dialog->Combo1->itemText(i);
+    QCOMPARE(items, QStringList({"C:\\", "D:\\", "E:\\", "F:\\", "G:\\", "H:\\", "CUSTOM"}));
+    QVERIFY(dialog->Combo1->isEditable());
+    QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("D:\\"));
+    QCOMPARE(dialog->Label1->text(), QStringLiteral("Dir Path:"));
+    QCOMPARE(dialog->Label2->text(), QStringLiteral("(Type CUSTOM DIR here)"));
+    QCOMPARE(dialog->SSCommand1->text(), QStringLiteral("Done"));
+    QVERIFY(dialog->Text1->text().isEmpty());
+    QVERIFY(!dialog->Text1->isEnabled());
+    QCOMPARE(dialog->Text1->palette().color(QPalette::Base), offGrey);
+    QVERIFY(!dialog->Label2->isEnabled());
+    QCOMPARE(dialog->Combo1->geometry(), QRect(55, 10, 75, 21));
+    QCOMPARE(dialog->SSCommand1->geometry(), QRect(41, 84, 53, 18));
+
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->Combo1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+
+    // The main window's shortcuts do not reach through the dialog: Load CD would write the panes.
+    QTest::keyClick(dialog, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(w.Text1->text().isEmpty());
+    QCOMPARE(w.panelText(1), QStringLiteral("Idle..."));
+
+    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QVERIFY(w.isEnabled());
+    QCOMPARE(w.CDPath(), QStringLiteral("D:\\"));
+}
+
+// Each step is "pick ITEM" (a click in the list), "type TEXT" (typed over the combo's text),
+// "return" (Return in the combo) or "dir TEXT" (typed over the custom directory field).
+void CDOpsTest::steps_data() {
+    QTest::addColumn<QString>("cdPath");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("cdPathAfter");
+
+    const QString blanks(3, ' ');
+    QTest::newRow("unchanged drive") << "D:\\" << QStringList{} << "off" << false << "D:\\";
+    QTest::newRow("drive picked") << "D:\\" << QStringList{"pick E:\\"} << "off" << false << "E:\\";
+    QTest::newRow("custom directory")
+        << "D:\\" << QStringList{"pick CUSTOM", "dir /home/me/games"} << "on" << false << "/home/me/games";
+    QTest::newRow("custom without text") << "D:\\" << QStringList{"pick CUSTOM"} << "on" << true << "D:\\";
+    QTest::newRow("custom of blanks")
+        << "D:\\" << QStringList{"pick CUSTOM", "dir " + blanks} << "on" << false << blanks;
+    QTest::newRow("custom typed into the combo")
+        << "D:\\" << QStringList{"type CUSTOM", "dir /mnt/disc/"} << "on" << false << "/mnt/disc/";
+    QTest::newRow("custom, then a drive: directory ignored")
+        << "D:\\" << QStringList{"pick CUSTOM", "dir /home/me/", "pick E:\\"} << "off" << false << "E:\\";
+    QTest::newRow("lower-case custom") << "D:\\" << QStringList{"type custom"} << "off" << false << "custom";
+    QTest::newRow("lower-case custom and Return")
+        << "D:\\" << QStringList{"type custom", "return"} << "off" << false << "custom";
+    QTest::newRow("custom with a blank after it")
+        << "D:\\" << QStringList{"type CUSTOM ", "dir /x/"} << "off" << false << "CUSTOM ";
+    QTest::newRow("directory typed into the combo")
+        << "D:\\" << QStringList{"type /media/cdrom/"} << "off" << false << "/media/cdrom/";
+    QTest::newRow("emptied combo") << "D:\\" << QStringList{"type "} << "off" << false << "";
+    QTest::newRow("path outside the list")
+        << "sample-disc/" << QStringList{} << "off" << false << "sample-disc/";
+    QTest::newRow("opened on CUSTOM") << "CUSTOM" << QStringList{} << "on" << true << "CUSTOM";
+}
+
+void CDOpsTest::steps() {
+    QFETCH(QString, cdPath);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, entry);
+    QFETCH(bool, refused);
+    QFETCH(QString, cdPathAfter);
+
+    Form1 w(std::make_unique<RecordingDevice>(m_commands));
+    w.setCDPath(cdPath);
+    w.mnuOpsCD->trigger();
+    QPointer<CDOps> dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Combo1->currentText(), cdPath);
+    for (const QString& step : steps) {
+        const QString what = step.section(' ', 0, 0);
+        const QString text = step.section(' ', 1);
+        if (what == QLatin1String("pick"))
+            pick(dialog->Combo1, text);
+        else if (what == QLatin1String("type"))
+            retype(dialog->Combo1, text);
+        else if (what == QLatin1String("return"))
+            QTest::keyClick(dialog->Combo1, Qt::Key_Return);
+        else
+            retype(dialog->Text1, text);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(customEntry(dialog), entry);
+
+    const QString box = answeringBoxes([&] { QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton); });
+    if (refused) {
+        QCOMPARE(box, QStringLiteral("Palvo|You must enter a directory if CUSTOM is chosen.|1"));
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!w.isEnabled());
+        QCOMPARE(customEntry(dialog), QStringLiteral("on"));
+    } else {
+        QVERIFY(box.isEmpty());
+        QVERIFY(w.isEnabled());
+        QTRY_VERIFY(!dialog);
+    }
+    QCOMPARE(w.CDPath(), cdPathAfter);
+}
+
+void CDOpsTest::reopeningShowsTheChosenPath() {
+    Form1 w(std::make_unique<RecordingDevice>(m_commands));
+    w.setCDPath(QStringLiteral("D:\\"));
+    w.mnuOpsCD->trigger();
+    CDOps* dialog = openDialog();
+    pick(dialog->Combo1, QStringLiteral("CUSTOM"));
+    QTest::keyClicks(dialog->Text1, QStringLiteral("/home/me/games/"));
+    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QTRY_VERIFY(!openDialog());
+
+    w.mnuOpsCD->trigger();
+    dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("/home/me/games/"));
+    QVERIFY(dialog->Text1->text().isEmpty());
+    QCOMPARE(customEntry(dialog), QStringLiteral("off"));
+    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QCOMPARE(w.CDPath(), QStringLiteral("/home/me/games/"));
+}
+
+void CDOpsTest::customAsTheDirectoryTurnsCustomEntryOnAtTheNextOpening() {
+    Form1 w(std::make_unique<RecordingDevice>(m_commands));
+    w.setCDPath(QStringLiteral("D:\\"));
+    w.mnuOpsCD->trigger();
+    CDOps* dialog = openDialog();
+    pick(dialog->Combo1, QStringLiteral("CUSTOM"));
+    QTest::keyClicks(dialog->Text1, QStringLiteral("CUSTOM"));
+    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QCOMPARE(w.CDPath(), QStringLiteral("CUSTOM"));
+    QTRY_VERIFY(!openDialog());
+
+    w.mnuOpsCD->trigger();
+    dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("CUSTOM"));
+    QCOMPARE(customEntry(dialog), QStringLiteral("on"));
+    QVERIFY(dialog->Text1->text().isEmpty());
+}
+
+void CDOpsTest::onlyDoneCloses() {
+    auto commands = std::make_shared<QStringList>();
+    Form1 w(std::make_unique<RecordingDevice>(commands));
+    w.setCDPath(QStringLiteral("E:\\"));
+    w.show();
+    w.mnuOpsCD->trigger();
+    QPointer<CDOps> dialog = openDialog();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+
+    QVERIFY(!dialog->close());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog->Combo1, Qt::Key_Escape);
+    QVERIFY(!w.close());
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(!w.isEnabled());
+    QVERIFY(commands->isEmpty());
+
+    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QVERIFY(w.isEnabled());
+    QTRY_VERIFY(!dialog);
+}
+
+void CDOpsTest::mainWindowGoingAwayTakesTheDialog() {
+    auto* w = new Form1(std::make_unique<RecordingDevice>(m_commands));
+    w->mnuOpsCD->trigger();
+    QPointer<CDOps> dialog = openDialog();
+    QVERIFY(dialog);
+    delete w;
+    QTRY_VERIFY(!dialog);
+}
+
+QTEST_MAIN(CDOpsTest)
+#include "tst_cdops.moc"
