@@ -19,13 +19,14 @@ start_display
 echo "No display found: Palvo runs on the virtual display $DISPLAY."
 "$program" &
 palvo=$!
-trap 'kill $palvo 2>/dev/null; stop_display' EXIT
+pids+=($palvo)
+trap stop_display EXIT
 trap 'exit 0' INT TERM
 
-if window=$(wait_for_window "Palvo - Sega Saturn Emulator" 30); then
+if wait_for 300 main_window; then
   sleep 0.5
   shot="$PWD/build/release/palvo-main-window.png"
-  import -window "$window" "$shot"
+  import -window "$(main_window)" "$shot"
   echo "Palvo is up. A screenshot of its main window is in $shot"
 else
   echo "Palvo's main window did not appear; see the messages above." >&2

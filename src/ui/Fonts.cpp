@@ -2,13 +2,15 @@
 
 namespace {
 // Where the classic faces are missing the panes fall back to a monospace face, never a
-// proportional one, and the controls to the desktop's sans-serif.
+// proportional one, and the controls to a sans-serif of the same width where there is one,
+// so that the fixed-width labels hold their texts.
 void installSubstitutions() {
     static const bool installed = [] {
         QFont::insertSubstitutions(QStringLiteral("Terminal"),
                                    {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans"),
                                     QStringLiteral("Sans Serif")});
         return true;
     }();

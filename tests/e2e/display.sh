@@ -1,44 +1,47 @@
 # A virtual X display with a window manager, for running the real program without a screen.
-# Source it, then call start_display; stop_display ends both.
+# Source it, call start_display, and stop_display when done (it also kills what was added to
+# the pids array). Shortcuts work only in an active window, and only a window manager makes one.
+
+pids=()
+display_work=$(mktemp -d)
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 start_display() {
-  local number=90
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-  done
-  export DISPLAY=":$number"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  # Shortcuts work only in an active window, and only a window manager makes one active.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$display_work/display" \
+        >"$display_work/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 test -s "$display_work/display" || return 1
+    export DISPLAY=":$(head -n1 "$display_work/display")"
+    mkdir -p "$display_work/runtime"
+    chmod 700 "$display_work/runtime"
+    export XDG_RUNTIME_DIR="$display_work/runtime"
+    openbox >"$display_work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 window_manager_ready
+}
+
+window_manager_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
 stop_display() {
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait "$WM_PID" "$XVFB_PID" 2>/dev/null || true
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$display_work"
 }
 
-# Prints the id of the first window whose title is exactly the given text, waiting up to
-# the given number of seconds; fails when none appears.
-wait_for_window() {
-  local title=$1 seconds=$2 id
-  for _ in $(seq $((seconds * 20))); do
-    id=$(xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
+main_window() {
+    xdotool search --onlyvisible --name '^Palvo - Sega Saturn Emulator$' | head -n1 | grep .
 }
