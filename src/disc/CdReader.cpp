@@ -108,7 +108,7 @@ CdReader::Outcome CdReader::playTrack(quint64 session, const CdTrack& track, int
         if (!m_ring.isCurrent(session))
             return Outcome::Abandoned;
         const int count = std::min(kBlockSectors, track.endSector - sector);
-        if (readBlock(sector, count, block.data())) {
+        if (readBlock(session, sector, count, block.data())) {
             failedInARow = 0;
         } else {
             qCWarning(lcCdAudio) << "Cannot read sectors" << sector << "to" << sector + count - 1 << "of"
@@ -126,7 +126,9 @@ CdReader::Outcome CdReader::playTrack(quint64 session, const CdTrack& track, int
     return Outcome::Played;
 }
 
-bool CdReader::readBlock(int sector, int count, char* into) {
-    // A drive often reads on the second try what it missed on the first.
-    return m_drive->readAudio(sector, count, into) || m_drive->readAudio(sector, count, into);
+bool CdReader::readBlock(quint64 session, int sector, int count, char* into) {
+    // A drive often reads on the second try what it missed on the first; a Play that was
+    // abandoned meanwhile does not wait for it.
+    return m_drive->readAudio(sector, count, into) ||
+           (m_ring.isCurrent(session) && m_drive->readAudio(sector, count, into));
 }

@@ -45,7 +45,7 @@ private:
 
     void play(quint64 session);
     Outcome playTrack(quint64 session, const CdTrack& track, int& failedInARow);
-    bool readBlock(int sector, int count, char* into);
+    bool readBlock(quint64 session, int sector, int count, char* into);
 
     SourceLookup m_source;
     PcmRing& m_ring;
