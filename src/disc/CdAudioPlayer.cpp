@@ -25,9 +25,8 @@ CdAudioPlayer::CdAudioPlayer(std::function<QString()> source)
 }
 
 CdAudioPlayer::~CdAudioPlayer() {
-    // The reader goes first: until it is joined it may still start the output.
+    // The reader goes first, ending what plays: until it is joined it may still start the output.
     m_reader.reset();
-    m_ring->reset();
     m_output->deleteLater();
 }
 
