@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 // What plays the game CD's audio behind MMControl1. Every operation returns at once in any
@@ -19,3 +21,7 @@ public:
 
 // The device that plays the system's default CD drive on the system's audio output.
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice();
+
+// The device that plays source on the system's audio output: a CD drive's device (such as
+// "/dev/sr0") or the .cue file of a BIN/CUE disc image.
+std::unique_ptr<CdAudioDevice> makeCdAudioDevice(const QString& source);

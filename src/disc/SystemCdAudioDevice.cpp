@@ -1,17 +1,12 @@
 #include "disc/CdAudioDevice.h"
-#include "disc/CdAudioLog.h"
 
-namespace {
-// Stands in until the libcdio player arrives: it logs each command and plays nothing.
-class SilentCdAudioDevice : public CdAudioDevice {
-public:
-    void open() override { qCInfo(lcCdAudio) << "open"; }
-    void play() override { qCInfo(lcCdAudio) << "play"; }
-    void stop() override { qCInfo(lcCdAudio) << "stop"; }
-    void close() override { qCInfo(lcCdAudio) << "close"; }
-};
-} // namespace
+#include "disc/CdAudioPlayer.h"
+#include "disc/DefaultCdDrive.h"
 
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice() {
-    return std::make_unique<SilentCdAudioDevice>();
+    return std::make_unique<CdAudioPlayer>(&defaultCdDrive);
+}
+
+std::unique_ptr<CdAudioDevice> makeCdAudioDevice(const QString& source) {
+    return std::make_unique<CdAudioPlayer>([source] { return source; });
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "disc/CdAudioDevice.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AudioOutput;
+class CdReader;
+class PcmRing;
+
+// The CD audio device: reads the audio tracks of a drive or image on its own reader thread and
+// plays them on the system's audio output from the audio thread. Its commands only queue work
+// and abandon what plays, so they return at once whatever the drive or the sound server does.
+class CdAudioPlayer : public CdAudioDevice {
+public:
+    // source names the drive or .cue to open; it is asked on the reader thread at each open.
+    explicit CdAudioPlayer(std::function<QString()> source);
+    ~CdAudioPlayer() override;
+
+    void open() override;
+    void play() override;
+    void stop() override;
+    void close() override;
+
+private:
+    std::shared_ptr<PcmRing> m_ring;
+    AudioOutput* m_output;
+    std::unique_ptr<CdReader> m_reader;
+};

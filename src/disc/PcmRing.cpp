@@ -1,0 +1,80 @@
+#include "disc/PcmRing.h"
+
+#include <algorithm>
+#include <cstring>
+
+PcmRing::PcmRing(qsizetype capacity) : m_buffer(std::size_t(capacity)) {}
+
+quint64 PcmRing::reset() {
+    std::lock_guard lock(m_mutex);
+    m_head = 0;
+    m_size = 0;
+    m_finished = false;
+    ++m_session;
+    m_room.notify_all();
+    return m_session;
+}
+
+void PcmRing::abandon(quint64 session) {
+    std::unique_lock lock(m_mutex);
+    if (session != m_session)
+        return;
+    lock.unlock();
+    reset();
+}
+
+bool PcmRing::isCurrent(quint64 session) const {
+    std::lock_guard lock(m_mutex);
+    return session == m_session;
+}
+
+bool PcmRing::push(quint64 session, const char* data, qsizetype size) {
+    const auto capacity = qsizetype(m_buffer.size());
+    std::unique_lock lock(m_mutex);
+    while (size > 0) {
+        m_room.wait(lock, [&] { return session != m_session || m_size < capacity; });
+        if (session != m_session || m_finished)
+            return false;
+        const qsizetype tail = (m_head + m_size) % capacity;
+        const qsizetype piece = std::min({size, capacity - m_size, capacity - tail});
+        std::memcpy(m_buffer.data() + tail, data, std::size_t(piece));
+        m_size += piece;
+        data += piece;
+        size -= piece;
+    }
+    return true;
+}
+
+void PcmRing::finish(quint64 session) {
+    std::lock_guard lock(m_mutex);
+    if (session == m_session)
+        m_finished = true;
+}
+
+QByteArray PcmRing::take(quint64 session, qsizetype most) {
+    const auto capacity = qsizetype(m_buffer.size());
+    std::lock_guard lock(m_mutex);
+    if (session != m_session || most <= 0)
+        return {};
+    QByteArray taken;
+    taken.reserve(std::min(most, m_size));
+    while (most > 0 && m_size > 0) {
+        const qsizetype piece = std::min({most, m_size, capacity - m_head});
+        taken.append(m_buffer.data() + m_head, piece);
+        m_head = (m_head + piece) % capacity;
+        m_size -= piece;
+        most -= piece;
+    }
+    m_room.notify_all();
+    return taken;
+}
+
+qsizetype PcmRing::buffered(quint64 session) const {
+    std::lock_guard lock(m_mutex);
+    return session == m_session ? m_size : 0;
+}
+
+bool PcmRing::isFinished(quint64 session) const {
+    std::lock_guard lock(m_mutex);
+    return session != m_session || m_finished;
+}

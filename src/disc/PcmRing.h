@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+// The audio read ahead of what is playing, handed from the reader thread to the audio output.
+// Each Play starts a session; a session ends when the reader finishes it or when a command
+// abandons it, and then nothing more goes in or comes out for it. The reader waits here while
+// the buffer is full; nobody else ever waits.
+class PcmRing {
+public:
+    explicit PcmRing(qsizetype capacity);
+
+    // Abandons the current session and empties the buffer; returns the next session.
+    quint64 reset();
+    // Abandons session if it is still the current one.
+    void abandon(quint64 session);
+    bool isCurrent(quint64 session) const;
+
+    // Appends size bytes, waiting for room; false when the session was abandoned meanwhile.
+    bool push(quint64 session, const char* data, qsizetype size);
+    // Marks the end of the session's audio: once taken, there is no more.
+    void finish(quint64 session);
+
+    // Takes up to most bytes; empty when nothing is buffered or the session is over.
+    QByteArray take(quint64 session, qsizetype most);
+    qsizetype buffered(quint64 session) const;
+    // True once no more audio will come for session: it was finished or abandoned.
+    bool isFinished(quint64 session) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_room;
+    std::vector<char> m_buffer;
+    qsizetype m_head = 0;
+    qsizetype m_size = 0;
+    quint64 m_session = 0;
+    bool m_finished = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A PulseAudio daemon of the test's own with one null sink, "test_sink", whose monitor records
+// exactly what was played into it. It runs in a private runtime folder that this process's
+// sound clients find through XDG_RUNTIME_DIR; set up before the first use of Qt Multimedia.
+// The daemon goes when this object goes, and quits by itself soon after its last client if the
+// test dies first.
+class NullSoundServer {
+public:
+    NullSoundServer();
+    ~NullSoundServer();
+    NullSoundServer(const NullSoundServer&) = delete;
+    NullSoundServer& operator=(const NullSoundServer&) = delete;
+
+    static bool installed();
+    // Points this process's sound clients at the server's folder, without starting it.
+    void becomeDefault() const;
+    // Starts the daemon; false with the reason in error when it does not come up.
+    bool start(QString& error);
+    // Ends the daemon and waits until it is gone.
+    void kill();
+    bool isRunning() const;
+
+    // The ids of the streams that play into the server now.
+    QStringList playingStreams() const;
+
+    // The environment of a process that plays into or records from the server.
+    QProcessEnvironment environment() const;
+
+private:
+    qint64 daemonPid() const;
+    // Runs a program to its end; false with the reason in output when it fails.
+    bool run(const QString& program, const QStringList& arguments, QString& output) const;
+
+    QTemporaryDir m_runtime;
+};
+
+// Records the null sink's monitor, in the sink's own format (16-bit little-endian stereo at
+// 44.1 kHz), into a file while it runs.
+class MonitorRecording {
+public:
+    MonitorRecording(const NullSoundServer& server, const QString& path);
+    ~MonitorRecording();
+
+    // Starts parec and waits until the first recorded bytes arrive.
+    bool start(QString& error);
+    void stop();
+    QByteArray pcm() const;
+
+private:
+    QString m_path;
+    QProcess m_parec;
+};

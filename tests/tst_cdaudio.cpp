@@ -1,0 +1,240 @@
+#include "disc/CdAudioDevice.h"
+#include "disc/CdDrive.h"
+#include "disc/DefaultCdDrive.h"
+#include "disc/MMControl.h"
+#include "sample-disc/SampleDisc.h"
+#include "support/CdAudioMessages.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The CD audio device on generated disc images, on a missing drive and with no sound server
+// to play on. Playing into a sound server is in tst_cdaudio_playback.
+namespace {
+constexpr qint64 kAtOnceMs = 200;
+
+QString describe(const QList<CdTrack>& tracks) {
+    QStringList parts;
+    for (const CdTrack& track : tracks)
+        parts.append(QStringLiteral("%1:%2:%3-%4")
+                         .arg(track.number)
+                         .arg(track.audio ? QStringLiteral("audio") : QStringLiteral("data"))
+                         .arg(track.firstSector)
+                         .arg(track.endSector));
+    return parts.join(QLatin1Char(' '));
+}
+
+QByteArray cueWith(const QByteArray& tracks) {
+    return "FILE \"disc.bin\" BINARY\n" + tracks;
+}
+} // namespace
+
+class CdAudioTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void tableOfContents_data();
+    void tableOfContents();
+    void readsTheAudioExactlyAsStored();
+    void opensNothingWithoutADisc_data();
+    void opensNothingWithoutADisc();
+    void everyCommandReturnsAtOnce_data();
+    void everyCommandReturnsAtOnce();
+    void tellsWhatWentWrong_data();
+    void tellsWhatWentWrong();
+
+private:
+    QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
+    QString source(const QString& kind);
+    void send(MMControl& control, const QStringList& commands);
+
+    QTemporaryDir m_temp;
+    QTemporaryDir m_noServer;
+    std::unique_ptr<CdAudioMessages> m_messages;
+};
+
+void CdAudioTest::initTestCase() {
+    QVERIFY(m_temp.isValid());
+    // No sound server here: a socket that does not exist, and no user server to fall back to.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_noServer.path()));
+    qputenv("PULSE_SERVER", QFile::encodeName(m_noServer.filePath(QStringLiteral("no-server"))));
+    m_messages = std::make_unique<CdAudioMessages>();
+}
+
+QString CdAudioTest::writeDisc(const QByteArray& cue, const SampleDisc::Options& options) {
+    static int discs = 0;
+    const QString folder = m_temp.filePath(QString::number(++discs));
+    SampleDisc::Options named = options;
+    named.baseName = QStringLiteral("disc");
+    const SampleDisc::Files files = SampleDisc::write(folder, named);
+    if (!files.ok())
+        return {};
+    QFile file(files.cue);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(cue.isEmpty() ? SampleDisc::cueSheet(named) : cue);
+    return files.cue;
+}
+
+void CdAudioTest::tableOfContents_data() {
+    QTest::addColumn<QByteArray>("cue");
+    QTest::addColumn<bool>("withAudio");
+    QTest::addColumn<QString>("tracks");
+
+    QTest::newRow("sample disc") << QByteArray() << true << "1:data:0-150 2:audio:150-450";
+    QTest::newRow("data only") << QByteArray() << false << "1:data:0-150";
+    QTest::newRow("two audio tracks") << cueWith("TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                                                 "TRACK 02 AUDIO\nINDEX 01 00:02:00\n"
+                                                 "TRACK 03 AUDIO\nINDEX 01 00:04:00\n")
+                                      << true << "1:data:0-150 2:audio:150-300 3:audio:300-450";
+    // The two seconds in front of a data track are not the audio track's music.
+    QTest::newRow("data after audio") << cueWith("TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                                                 "TRACK 02 AUDIO\nINDEX 01 00:02:00\n"
+                                                 "TRACK 03 MODE1/2352\nINDEX 01 00:05:00\n")
+                                      << true << "1:data:0-150 2:audio:150-225 3:data:375-450";
+}
+
+void CdAudioTest::tableOfContents() {
+    QFETCH(QByteArray, cue);
+    QFETCH(bool, withAudio);
+    QFETCH(QString, tracks);
+    SampleDisc::Options options;
+    options.withAudioTrack = withAudio;
+    const QString path = writeDisc(cue, options);
+    QVERIFY(!path.isEmpty());
+
+    QString whyNot;
+    const std::unique_ptr<CdDrive> drive = CdDrive::open(path, whyNot);
+    QVERIFY2(drive, qPrintable(whyNot));
+    QCOMPARE(describe(drive->tracks()), tracks);
+}
+
+void CdAudioTest::readsTheAudioExactlyAsStored() {
+    // Two audio tracks over the sample's tone: read one after the other they give the tone.
+    const QString path = writeDisc(cueWith("TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                                           "TRACK 02 AUDIO\nINDEX 01 00:02:00\n"
+                                           "TRACK 03 AUDIO\nINDEX 01 00:04:00\n"));
+    QString whyNot;
+    const std::unique_ptr<CdDrive> drive = CdDrive::open(path, whyNot);
+    QVERIFY2(drive, qPrintable(whyNot));
+
+    QByteArray pcm;
+    QByteArray block(25 * CdDrive::kSectorBytes, '\0');
+    for (const CdTrack& track : drive->audioTracks()) {
+        for (int sector = track.firstSector; sector < track.endSector; sector += 25) {
+            const int count = std::min(25, track.endSector - sector);
+            QVERIFY2(drive->readAudio(sector, count, block.data()), qPrintable(QString::number(sector)));
+            pcm.append(block.constData(), qsizetype(count) * CdDrive::kSectorBytes);
+        }
+    }
+    QCOMPARE(pcm.size(), SampleDisc::audio().size());
+    QVERIFY(pcm == SampleDisc::audio());
+    QVERIFY(!drive->readAudio(450, 1, block.data()));
+}
+
+void CdAudioTest::opensNothingWithoutADisc_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("no such drive") << QStringLiteral("/dev/palvo-no-such-drive");
+    QTest::newRow("no such image") << m_temp.filePath(QStringLiteral("none.cue"));
+    QTest::newRow("a file that is no drive") << QStringLiteral(PALVO_SOURCE_DIR "/CMakeLists.txt");
+}
+
+void CdAudioTest::opensNothingWithoutADisc() {
+    QFETCH(QString, source);
+    QString whyNot;
+    QVERIFY(!CdDrive::open(source, whyNot));
+    QVERIFY2(whyNot.contains(source), qPrintable(whyNot));
+}
+
+QString CdAudioTest::source(const QString& kind) {
+    if (kind == QLatin1String("missing drive"))
+        return QStringLiteral("/dev/palvo-no-such-drive");
+    SampleDisc::Options options;
+    options.withAudioTrack = kind != QLatin1String("data-only disc");
+    return writeDisc({}, options);
+}
+
+void CdAudioTest::send(MMControl& control, const QStringList& commands) {
+    for (const QString& command : commands) {
+        QElapsedTimer took;
+        took.start();
+        control.setCommand(command);
+        QVERIFY2(took.elapsed() < kAtOnceMs,
+                 qPrintable(QStringLiteral("%1 took %2 ms").arg(command).arg(took.elapsed())));
+    }
+}
+
+void CdAudioTest::everyCommandReturnsAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("before");
+
+    const QStringList kinds{QStringLiteral("system drive"), QStringLiteral("missing drive"),
+                            QStringLiteral("data-only disc"), QStringLiteral("sample disc")};
+    const QList<QStringList> states{{},
+                                    {QStringLiteral("Open")},
+                                    {QStringLiteral("Open"), QStringLiteral("Play")},
+                                    {QStringLiteral("Open"), QStringLiteral("Play"), QStringLiteral("Stop")},
+                                    {QStringLiteral("Open"), QStringLiteral("Close")}};
+    for (const QString& kind : kinds)
+        for (const QStringList& before : states)
+            QTest::addRow("%s after [%s]", qPrintable(kind), qPrintable(before.join(QLatin1Char(' '))))
+                << kind << before;
+}
+
+void CdAudioTest::everyCommandReturnsAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, before);
+    if (kind == QLatin1String("system drive") && !defaultCdDrive().isEmpty())
+        QSKIP("This machine has a CD drive");
+
+    for (const char* command : {"Open", "Play", "Stop", "Close"}) {
+        auto control = std::make_unique<MMControl>(kind == QLatin1String("system drive")
+                                                       ? makeSystemCdAudioDevice()
+                                                       : makeCdAudioDevice(source(kind)));
+        send(*control, before);
+        // Let the device get into the state the commands asked for.
+        QTest::qWait(30);
+        send(*control, {QLatin1String(command)});
+        QElapsedTimer took;
+        took.start();
+        control.reset();
+        QVERIFY2(took.elapsed() < kAtOnceMs,
+                 qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
+    }
+}
+
+void CdAudioTest::tellsWhatWentWrong_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("no drive in the system") << "system drive" << QStringList{"Open"} << "No CD drive";
+    QTest::newRow("no such drive") << "missing drive" << QStringList{"Open", "Play"}
+                                   << "No CD drive or disc image at /dev/palvo-no-such-drive";
+    QTest::newRow("never opened") << "sample disc" << QStringList{"Play"} << "no disc is open";
+    QTest::newRow("closed") << "sample disc" << QStringList{"Open", "Close", "Play"} << "no disc is open";
+    QTest::newRow("data-only disc") << "data-only disc" << QStringList{"Open", "Play"}
+                                    << "has no audio track";
+    QTest::newRow("no sound server") << "sample disc" << QStringList{"Open", "Play"} << "No audio output";
+}
+
+void CdAudioTest::tellsWhatWentWrong() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, commands);
+    QFETCH(QString, warning);
+    if (kind == QLatin1String("system drive") && !defaultCdDrive().isEmpty())
+        QSKIP("This machine has a CD drive");
+
+    m_messages->clear();
+    MMControl control(kind == QLatin1String("system drive") ? makeSystemCdAudioDevice()
+                                                            : makeCdAudioDevice(source(kind)));
+    send(control, commands);
+    QTRY_VERIFY2(m_messages->contains(warning), qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(CdAudioTest)
+#include "tst_cdaudio.moc"
