@@ -71,7 +71,7 @@ void About::createControls() {
     Command1 = new QPushButton(QStringLiteral("OK"), client);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twipsRect(930, 2835, 840, 300));
-    Command1->setAutoDefault(false);
+    Command1->setAutoDefault(true);
 
     Text1 = new QPlainTextEdit(client);
     Text1->setObjectName(QStringLiteral("Text1"));

@@ -78,7 +78,7 @@ void CDOps::createControls() {
     SSCommand1 = new QPushButton(QStringLiteral("Done"), this);
     SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
     SSCommand1->setGeometry(twipsRect(615, 1260, 795, 270));
-    SSCommand1->setAutoDefault(false);
+    SSCommand1->setAutoDefault(true);
 
     setTabOrder(Combo1, SSCommand1);
     setTabOrder(SSCommand1, Text1);

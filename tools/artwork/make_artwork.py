@@ -531,8 +531,8 @@ def draw_about_logo():
     # planet from row 12 to row 81: centre 47, radius 35
     RingedPlanet(88, 47, 35, 48, 84, tilt=-14, opening=0.30).draw(c)
 
-    # the console's name from row 103 to row 154
-    w, h, t, gap = 24, 52, 8, 5
+    # the console's name from row 103 to row 154, inside the columns the About text covers
+    w, h, t, gap = 22, 52, 8, 4
     tw = block_text_width("SATURN", w, gap)
     x = (176 - tw) // 2
     draw_block_text(c, "SATURN", x, 103, w, h, t, gap, vertical_gradient(103, 155, TITLE_TOP, TITLE_BOTTOM))
