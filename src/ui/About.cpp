@@ -30,6 +30,8 @@ QString About::text() {
 
 About::About(Form1* form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_form(form) {
     setObjectName(QStringLiteral("About"));
+    // The window has no caption; a screen reader still needs to say what it is.
+    setAccessibleName(QStringLiteral("About Palvo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
     setFont(Fonts::control());
@@ -59,6 +61,7 @@ void About::createClient() {
     picture->setPixmap(QPixmap(QStringLiteral(":/assets/about-logo.bmp")));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setGeometry(client->rect());
+    picture->setAccessibleName(QStringLiteral("Sega Saturn logo"));
 }
 
 void About::createControls() {
@@ -76,6 +79,7 @@ void About::createControls() {
     Text1 = new QPlainTextEdit(client);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(90, 1350, 2535, 1395));
+    Text1->setAccessibleName(QStringLiteral("Program information"));
     // The box shows the stored lines as its own lines; its last, empty line is the final CR LF.
     Text1->setPlainText(text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Text1->setReadOnly(true);

@@ -58,6 +58,8 @@ void CDOps::createControls() {
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(twipsRect(825, 150, 1125, 315));
+    Combo1->setAccessibleName(QStringLiteral("Dir Path"));
+    Label1->setBuddy(Combo1);
     Combo1->setEditable(true);
     // What is typed stays as typed: no completion, and Return neither adds it to the list
     // nor swaps it for an item that differs only in case.
@@ -70,10 +72,12 @@ void CDOps::createControls() {
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(135, 540, 1815, 285));
+    Text1->setAccessibleName(QStringLiteral("Custom directory"));
 
     Label2 = new QLabel(QStringLiteral("(Type CUSTOM DIR here)"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(90, 855, 1920, 210));
+    Label2->setBuddy(Text1);
 
     SSCommand1 = new QPushButton(QStringLiteral("Done"), this);
     SSCommand1->setObjectName(QStringLiteral("SSCommand1"));

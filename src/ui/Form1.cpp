@@ -28,6 +28,8 @@
 
 namespace {
 const QColor stripGrey(128, 128, 128);
+// What a screen reader says before the text of status-bar panels 1 to 3.
+const char* const panelRoles[] = {"Activity", "Disc state", "Version"};
 
 QAction* addItem(QMenu* menu, QAction*& item, const char* name, const QString& caption, bool enabled,
                  const QKeySequence& shortcut = {}) {
@@ -96,9 +98,11 @@ void Form1::createPanes() {
     Text1 = new ConsolePane(centralWidget());
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(45, 45, 3135, 2280));
+    Text1->setAccessibleName(QStringLiteral("Activity pane"));
     Text2 = new ConsolePane(centralWidget());
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(twipsRect(3195, 45, 3135, 2280));
+    Text2->setAccessibleName(QStringLiteral("Status pane"));
     setTabOrder(Text1, Text2);
 }
 
@@ -120,6 +124,7 @@ void Form1::createDiscStrip() {
     Image3->hide();
     Image1 = createPicture(centralWidget(), "Image1", QStringLiteral(":/assets/no-disc.bmp"),
                            twipsRect(45, 2370, 870, 870));
+    showDiscPicture(false);
 
     auto createLine = [this](const char* name, const QString& text, const QRect& place) {
         auto* line = new QLabel(text, centralWidget());
@@ -216,13 +221,14 @@ void Form1::createStatusBar() {
     } panels[] = {
         {"SBarPanel1", "Idle...", 1600}, {"SBarPanel2", "No CD Loaded", 3200}, {"SBarPanel3", "", 1440}};
     for (const auto& panel : panels) {
-        auto* label = new QLabel(QString::fromLatin1(panel.text), SBar);
+        auto* label = new QLabel(SBar);
         label->setObjectName(QLatin1String(panel.name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setFixedWidth(twips(panel.width));
         label->setIndent(2);
         SBar->addWidget(label);
         m_panels.append(label);
+        setPanelText(int(m_panels.size()), QString::fromLatin1(panel.text));
     }
 }
 
@@ -335,8 +341,12 @@ QString Form1::panelText(int panel) const {
 }
 
 void Form1::setPanelText(int panel, const QString& text) {
-    if (QLabel* label = m_panels.value(panel - 1))
-        label->setText(text);
+    QLabel* label = m_panels.value(panel - 1);
+    if (!label)
+        return;
+    label->setText(text);
+    const QString role = QLatin1String(panelRoles[panel - 1]);
+    label->setAccessibleName(text.isEmpty() ? role : role + QStringLiteral(": ") + text);
 }
 
 void Form1::setVolumeLine(const QString& text) {
@@ -345,6 +355,8 @@ void Form1::setVolumeLine(const QString& text) {
 
 void Form1::showDiscPicture(bool discIn) {
     Image1->setPixmap((discIn ? Image2 : Image3)->pixmap());
+    Image1->setAccessibleName(discIn ? QStringLiteral("Disc picture: disc loaded")
+                                     : QStringLiteral("Disc picture: no disc"));
 }
 
 void Form1::showDiscState(DiscState state) {

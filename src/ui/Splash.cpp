@@ -11,6 +11,7 @@
 
 Splash::Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
+    setAccessibleName(QStringLiteral("Palvo is starting"));
     setFixedSize(twipsSize(2550, 1680));
     setAutoFillBackground(true);
     QPalette white = palette();

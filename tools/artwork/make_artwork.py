@@ -6,7 +6,7 @@ alone: shapes are sampled on a grid of sub-pixels (anti-aliasing by
 supersampling), small lettering comes from a built-in 5x7 bitmap font, large
 lettering from block letters made of rectangles and slanted bars. The
 pictures are written as uncompressed BMP files, which is what the program
-compiles in; the large icon is written as a PNG for desktop entries.
+compiles in; the icons for the desktop's menu are written as PNGs.
 
     python3 tools/artwork/make_artwork.py                 # re-draw src/assets/
     python3 tools/artwork/make_artwork.py --preview /tmp/p  # also 4x PNG previews
@@ -773,6 +773,10 @@ def main():
         outputs[name] = (bmp24(rows), rows)
     big = draw_icon_planet(256, 3, detail=True).rgba()
     outputs["palvo-256.png"] = (png(big, alpha=True), big)
+    # The desktop's icon theme takes PNGs only; the small one is the window icon's drawing
+    # with its true colours and a clear background instead of 16 colours on white.
+    small = draw_icon_planet(32, 6, detail=False).rgba()
+    outputs["palvo-32.png"] = (png(small, alpha=True), small)
 
     os.makedirs(args.out, exist_ok=True)
     for name, (data, _) in outputs.items():

@@ -1,0 +1,395 @@
+// What a screen reader finds in Palvo's windows, read through Qt's accessibility interfaces as
+// an assistive tool reads them, and the dialogs worked by keyboard alone.
+
+#include "core/ConsolePane.h"
+#include "core/UnitReport.h"
+#include "support/RecordingDevice.h"
+#include "ui/About.h"
+#include "ui/CDOps.h"
+#include "ui/Form1.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Roles of the objects that show the user something and so must have a name to be said.
+bool showsSomething(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::StaticText:
+    case QAccessible::Graphic:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::MenuItem:
+    case QAccessible::Window:
+    case QAccessible::Dialog:
+    case QAccessible::AlertMessage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString describe(QAccessibleInterface* node) {
+    QObject* object = node->object();
+    QString what = object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("item");
+    if (object && !object->objectName().isEmpty())
+        what += QLatin1Char(' ') + object->objectName();
+    return what;
+}
+
+// Walks the tree as a screen reader does, down through child() and back up through parent(),
+// and lists what is shown without a name. A combo box is said as a whole.
+void findUnnamed(QAccessibleInterface* node, const QString& path, QStringList* unnamed) {
+    if (node->state().invisible)
+        return;
+    const QString here = path + QLatin1Char('/') + describe(node);
+    if (showsSomething(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty())
+        unnamed->append(here);
+    if (node->role() == QAccessible::ComboBox)
+        return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child)
+            continue;
+        if (child->parent() && child->parent()->object() != node->object())
+            unnamed->append(here + QStringLiteral(" (child %1 leads back elsewhere)").arg(i));
+        findUnnamed(child, here, unnamed);
+    }
+}
+
+QStringList unnamedIn(QWidget* window) {
+    QStringList unnamed;
+    findUnnamed(QAccessible::queryAccessibleInterface(window), QString(), &unnamed);
+    return unnamed;
+}
+
+QString nameOf(QObject* object) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(object);
+    return node ? node->text(QAccessible::Name) : QStringLiteral("(no interface)");
+}
+
+// What a screen reader reads out of a text pane: the whole text through its text interface.
+QString readPane(QObject* pane) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
+}
+
+template <typename Window> Window* openWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<Window*>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+// Types into whatever has the keyboard focus, as the user does.
+void type(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// Chooses a menu item the way a keyboard user does: Alt and the menu's access key, then the
+// item's access key.
+void chooseByKeyboard(Form1& w, Qt::Key menu, Qt::Key item) {
+    QTest::keyClick(&w, menu, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), item);
+}
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyShownControlHasAName_data();
+    void everyShownControlHasAName();
+    void mainWindowSaysWhatItShows();
+    void namesFollowALoadedDisc();
+    void messageBoxesAreReadAndAnsweredByKeyboard_data();
+    void messageBoxesAreReadAndAnsweredByKeyboard();
+    void menusHaveDistinctAccessKeys();
+    void cdOptionsByKeyboardAlone();
+    void aboutByKeyboardAlone();
+
+private:
+    // A main window loaded from the program folder, whose settings name the sample disc.
+    void loadMainWindow();
+
+    QString m_startFolder;
+    std::unique_ptr<Form1> m_form;
+};
+
+void AccessibilityTest::init() {
+    m_startFolder = QDir::currentPath();
+    m_form = std::make_unique<Form1>(std::make_unique<RecordingDevice>(std::make_shared<QStringList>()));
+}
+
+void AccessibilityTest::cleanup() {
+    m_form.reset();
+    QDir::setCurrent(m_startFolder);
+}
+
+void AccessibilityTest::loadMainWindow() {
+    QVERIFY(QDir::setCurrent(QStringLiteral(PALVO_PROGRAM_DIR)));
+    QString failure;
+    QVERIFY2(m_form->load(&failure), qPrintable(failure));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void AccessibilityTest::everyShownControlHasAName_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "main";
+    QTest::newRow("main window with a disc") << "main with disc";
+    QTest::newRow("CD options") << "cd options";
+    QTest::newRow("CD options, custom entry") << "cd options custom";
+    QTest::newRow("About, text shown") << "about";
+}
+
+void AccessibilityTest::everyShownControlHasAName() {
+    QFETCH(QString, window);
+    loadMainWindow();
+    QWidget* shown = m_form.get();
+    if (window == QLatin1String("main with disc")) {
+        m_form->mnuFileLoad->trigger();
+        QCOMPARE(m_form->panelText(2), QStringLiteral("CD Loaded"));
+    } else if (window.startsWith(QLatin1String("cd options"))) {
+        m_form->mnuOpsCD->trigger();
+        auto* dialog = openWindow<CDOps>();
+        QVERIFY(dialog);
+        if (window.endsWith(QLatin1String("custom")))
+            dialog->Combo1->setEditText(QStringLiteral("CUSTOM"));
+        shown = dialog;
+    } else if (window == QLatin1String("about")) {
+        m_form->mnuHelpAbout->trigger();
+        auto* about = openWindow<About>();
+        QVERIFY(about);
+        QTRY_VERIFY(about->Text1->isVisible());
+        shown = about;
+    }
+    const QStringList unnamed = unnamedIn(shown);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+}
+
+void AccessibilityTest::mainWindowSaysWhatItShows() {
+    loadMainWindow();
+    const struct {
+        QObject* object;
+        QAccessible::Role role;
+        QString name;
+    } expected[] = {
+        {m_form.get(), QAccessible::Window, QStringLiteral("Palvo - Sega Saturn Emulator")},
+        {m_form->Text1, QAccessible::EditableText, QStringLiteral("Activity pane")},
+        {m_form->Text2, QAccessible::EditableText, QStringLiteral("Status pane")},
+        {m_form->Image1, QAccessible::Graphic, QStringLiteral("Disc picture: no disc")},
+        {m_form->Label1, QAccessible::StaticText, QStringLiteral("CD Volume:  N/A")},
+        {m_form->Label2, QAccessible::StaticText,
+         QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)")},
+        {m_form->Label3, QAccessible::StaticText, QStringLiteral("CD Track:  N/A")},
+        {m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel1")), QAccessible::StaticText,
+         QStringLiteral("Activity: Idle...")},
+        {m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel2")), QAccessible::StaticText,
+         QStringLiteral("Disc state: No CD Loaded")},
+        {m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel3")), QAccessible::StaticText,
+         QStringLiteral("Version: v0.07.b")},
+    };
+    for (const auto& each : expected) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(each.object);
+        QVERIFY2(node, qPrintable(each.name));
+        QCOMPARE(node->role(), each.role);
+        QCOMPARE(node->text(QAccessible::Name), each.name);
+    }
+
+    // The start-up report is read out of the panes, each line as it stands there.
+    const QString activity = readPane(m_form->Text1);
+    const QString status = readPane(m_form->Text2);
+    QCOMPARE(activity, m_form->Text1->toPlainText());
+    QCOMPARE(status, m_form->Text2->toPlainText());
+    QVERIFY2(activity.startsWith(QStringLiteral("Init...")), qPrintable(activity));
+    QVERIFY2(status.endsWith(QLatin1Char('\n') + initSummaryText(m_form->InitFailures())),
+             qPrintable(status));
+
+    // Only the panes take the keyboard, and they say they can.
+    for (ConsolePane* pane : {m_form->Text1, m_form->Text2}) {
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(pane)->state();
+        QVERIFY(state.focusable);
+        QVERIFY(state.readOnly);
+    }
+}
+
+void AccessibilityTest::namesFollowALoadedDisc() {
+    loadMainWindow();
+    m_form->mnuFileLoad->trigger();
+    QCOMPARE(m_form->panelText(2), QStringLiteral("CD Loaded"));
+    QCOMPARE(nameOf(m_form->Image1), QStringLiteral("Disc picture: disc loaded"));
+    QCOMPARE(nameOf(m_form->Label1), m_form->Label1->text());
+    QVERIFY(m_form->Label1->text() != QStringLiteral("CD Volume:  N/A"));
+    QCOMPARE(nameOf(m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel2"))),
+             QStringLiteral("Disc state: CD Loaded"));
+
+    m_form->mnuFilePlay->trigger();
+    QCOMPARE(nameOf(m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel1"))),
+             QStringLiteral("Activity: Playing..."));
+
+    m_form->mnuFileULoad->trigger();
+    QCOMPARE(nameOf(m_form->Image1), QStringLiteral("Disc picture: no disc"));
+    QCOMPARE(nameOf(m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel2"))),
+             QStringLiteral("Disc state: No CD Loaded"));
+}
+
+void AccessibilityTest::messageBoxesAreReadAndAnsweredByKeyboard_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("placeholder") << "mnuOpsGame"
+                                 << "This function does not yet work.";
+    QTest::newRow("controls") << "mnuOpsCon"
+                              << "KEYBOARD SUPPORT -->YES\r\nJOYSTICK SUPPORT    -->NO\r\n"
+                                 "Default keys will be used.";
+}
+
+void AccessibilityTest::messageBoxesAreReadAndAnsweredByKeyboard() {
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    loadMainWindow();
+
+    // A screen reader announces a box by its role, its caption and its text; the keyboard
+    // stands on its one button, so Return answers it.
+    QString seen;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&seen, &poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow())
+            return;
+        poll.stop();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+        QStringList texts;
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (node->child(i)->role() == QAccessible::StaticText && !node->child(i)->state().invisible)
+                texts << node->child(i)->text(QAccessible::Name);
+        }
+        const bool alert = node->role() == QAccessible::AlertMessage || node->role() == QAccessible::Dialog;
+        seen =
+            QStringLiteral("%1|%2|%3|%4")
+                .arg(alert ? QStringLiteral("alert") : QStringLiteral("role %1").arg(node->role()),
+                     node->text(QAccessible::Name), texts.join(QLatin1Char('#')), nameOf(box->focusWidget()));
+        QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+    });
+    poll.start();
+    m_form->findChild<QAction*>(item)->trigger();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(seen, QStringLiteral("alert|Palvo|%1|OK").arg(text));
+}
+
+void AccessibilityTest::menusHaveDistinctAccessKeys() {
+    // Each menu, and the menu bar itself, can be worked by access keys alone only when no two
+    // of its entries share a key.
+    QList<QList<QAction*>> levels{m_form->menuBar()->actions()};
+    for (QMenu* menu : {m_form->mnuFile, m_form->mnuOps, m_form->mnuDebug, m_form->mnuHelp})
+        levels.append(menu->actions());
+    for (const auto& actions : levels) {
+        QStringList keys;
+        for (QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(action->text()));
+            QVERIFY2(!keys.contains(key.toString()), qPrintable(action->text()));
+            keys << key.toString();
+        }
+    }
+}
+
+void AccessibilityTest::cdOptionsByKeyboardAlone() {
+    loadMainWindow();
+    chooseByKeyboard(*m_form, Qt::Key_O, Qt::Key_D);
+    auto* dialog = openWindow<CDOps>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->Combo1);
+
+    // The field is said with its label, the directory field by its own name.
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(dialog->Combo1);
+    const auto labels = combo->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Dir Path:"));
+    QCOMPARE(nameOf(dialog->Text1), QStringLiteral("Custom directory"));
+
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("CUSTOM"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+
+    // Done with no directory: the box is answered by keyboard and the dialog stays.
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, this, [&answer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->isActiveWindow()) {
+            answer.stop();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Space);
+        }
+    });
+    answer.start();
+    press(Qt::Key_Space);
+    QVERIFY(!answer.isActive());
+    QVERIFY(dialog->isVisible());
+    // A window manager gives the keyboard back to the dialog; the test platform leaves that
+    // to the program. The dialog still knows where its focus stood.
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->Text1);
+    type(QStringLiteral("/media/games/"));
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+    press(Qt::Key_Space);
+    QTRY_VERIFY(!openWindow<CDOps>());
+    QCOMPARE(m_form->CDPath(), QStringLiteral("/media/games/"));
+    QVERIFY(m_form->isEnabled());
+}
+
+void AccessibilityTest::aboutByKeyboardAlone() {
+    loadMainWindow();
+    chooseByKeyboard(*m_form, Qt::Key_H, Qt::Key_A);
+    auto* about = openWindow<About>();
+    QVERIFY(about);
+    QTRY_COMPARE(QApplication::activeWindow(), about);
+    QCOMPARE(nameOf(about), QStringLiteral("About Palvo"));
+    QCOMPARE(QApplication::focusWidget(), about->Command1);
+    QTRY_VERIFY(about->Text1->isVisible());
+    QCOMPARE(readPane(about->Text1), about->Text1->toPlainText());
+
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), about->Text1);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), about->Command1);
+    press(Qt::Key_Space);
+    QTRY_VERIFY(!openWindow<About>());
+    QVERIFY(m_form->isEnabled());
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
