@@ -31,20 +31,6 @@ const QColor stripGrey(128, 128, 128);
 // What a screen reader says before the text of status-bar panels 1 to 3.
 const char* const panelRoles[] = {"Activity", "Disc state", "Version"};
 
-QAction* addItem(QMenu* menu, QAction*& item, const char* name, const QString& caption, bool enabled,
-                 const QKeySequence& shortcut = {}) {
-    item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    item->setEnabled(enabled);
-    item->setShortcut(shortcut);
-    return item;
-}
-
-void addSeparator(QMenu* menu, QAction*& separator, const char* name) {
-    separator = menu->addSeparator();
-    separator->setObjectName(QLatin1String(name));
-}
-
 // A window opened by a command takes the keyboard at once: the main window it locks cannot.
 void showInFront(QWidget* window) {
     window->show();
@@ -142,70 +128,6 @@ void Form1::createDiscStrip() {
         createLine("Label2", QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)"),
                    twipsRect(1050, 2715, 5175, 210));
     Label3 = createLine("Label3", QStringLiteral("CD Track:  N/A"), twipsRect(1050, 2970, 4335, 210));
-}
-
-void Form1::createMenus() {
-    createFileMenu();
-    createOptionsMenu();
-    createDebugMenu();
-    createHelpMenu();
-    for (QMenu* menu : {mnuFile, mnuOps, mnuDebug, mnuHelp}) {
-        // Every menu ends with a separator line, so keep the trailing one visible.
-        menu->setSeparatorsCollapsible(false);
-    }
-}
-
-void Form1::createFileMenu() {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    addItem(mnuFile, mnuFileLoad, "mnuFileLoad", QStringLiteral("&Load CD"), true,
-            QKeySequence(Qt::CTRL | Qt::Key_L));
-    addItem(mnuFile, mnuFileULoad, "mnuFileULoad", QStringLiteral("&Unload"), false);
-    addSeparator(mnuFile, mnuFileSep, "mnuFileSep");
-    addItem(mnuFile, mnuFileLState, "mnuFileLState", QStringLiteral("Loa&d State"), false);
-    addItem(mnuFile, mnuFileSState, "mnuFileSState", QStringLiteral("S&ave State"), false);
-    addSeparator(mnuFile, mnuFileSep2, "mnuFileSep2");
-    addItem(mnuFile, mnuFilePlay, "mnuFilePlay", QStringLiteral("&Play"), false);
-    addItem(mnuFile, mnuFilePause, "mnuFilePause", QStringLiteral("Pau&se"), false);
-    addItem(mnuFile, mnuFileReset, "mnuFileReset", QStringLiteral("&Reset"), false,
-            QKeySequence(Qt::CTRL | Qt::Key_R));
-    addSeparator(mnuFile, mnuFileSep3, "mnuFileSep3");
-    addItem(mnuFile, mnuFileExit, "mnuFileExit", QStringLiteral("E&xit"), true);
-    addSeparator(mnuFile, mnuFileSep4, "mnuFileSep4");
-}
-
-void Form1::createOptionsMenu() {
-    mnuOps = menuBar()->addMenu(QStringLiteral("&Options"));
-    mnuOps->setObjectName(QStringLiteral("mnuOps"));
-    addItem(mnuOps, mnuOpsGame, "mnuOpsGame", QStringLiteral("&Game"), true);
-    addItem(mnuOps, mnuOpsCon, "mnuOpsCon", QStringLiteral("&Control"), true);
-    addItem(mnuOps, mnuOpsVid, "mnuOpsVid", QStringLiteral("&Video"), true);
-    addItem(mnuOps, mnuOpsSnd, "mnuOpsSnd", QStringLiteral("&Sound"), true);
-    addItem(mnuOps, mnuOpsCD, "mnuOpsCD", QStringLiteral("C&D-Rom"), true);
-    addSeparator(mnuOps, mnuOpsSep, "mnuOpsSep");
-}
-
-void Form1::createDebugMenu() {
-    mnuDebug = menuBar()->addMenu(QStringLiteral("&Debug"));
-    mnuDebug->setObjectName(QStringLiteral("mnuDebug"));
-    addItem(mnuDebug, mnuDebugStart, "mnuDebugStart", QStringLiteral("&Opcode History"), false);
-    addSeparator(mnuDebug, mnuDebugBar, "mnuDebugBar");
-    addItem(mnuDebug, mnuDebugHalt, "mnuDebugHalt", QStringLiteral("&Halt on unknown opcodes..."), true);
-    mnuDebugHalt->setCheckable(true);
-    mnuDebugHalt->setChecked(true);
-    addSeparator(mnuDebug, mnuDebugSep, "mnuDebugSep");
-}
-
-void Form1::createHelpMenu() {
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(mnuHelp, mnuHelpMe, "mnuHelpMe", QStringLiteral("&Contents"), false, QKeySequence(Qt::Key_F1));
-    addItem(mnuHelp, mnuHelpRM, "mnuHelpRM", QStringLiteral("&ReadMe"), true);
-    addItem(mnuHelp, mnuHelpFAQ, "mnuHelpFAQ", QStringLiteral("FA&Q"), true);
-    addItem(mnuHelp, mnuHelpCL, "mnuHelpCL", QStringLiteral("Compatibility &List"), true);
-    addSeparator(mnuHelp, mnuHelpSep, "mnuHelpSep");
-    addItem(mnuHelp, mnuHelpAbout, "mnuHelpAbout", QStringLiteral("&About Palvo..."), true);
-    addSeparator(mnuHelp, mnuHelpSep2, "mnuHelpSep2");
 }
 
 void Form1::createStatusBar() {
