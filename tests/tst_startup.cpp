@@ -26,6 +26,8 @@ private Q_SLOTS:
     void summary();
     void failure_data();
     void failure();
+    void largeSettingsFile_data();
+    void largeSettingsFile();
     void splashHandsOverAfterItsTime();
 
 private:
@@ -140,6 +142,57 @@ void StartupTest::failure() {
     QVERIFY2(took.elapsed() < 2000, qPrintable(QStringLiteral("the load took %1 ms").arg(took.elapsed())));
     QVERIFY2(failure.contains(path), qPrintable(failure));
     QVERIFY2(failure.contains(named), qPrintable(failure));
+}
+
+namespace {
+// The peak resident size since the last reset, and the reset itself.
+qint64 peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+} // namespace
+
+void StartupTest::largeSettingsFile_data() {
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<int>("times");
+
+    QTest::newRow("one note line of 64 MB") << QByteArray(1024 * 1024, 'x') << 64;
+    QTest::newRow("64 MB of short note lines")
+        << QByteArray("a note, another note\r\n").repeated(4096) << 700;
+}
+
+// Notes of any length before the sections are passed over without being kept.
+void StartupTest::largeSettingsFile() {
+    QFETCH(QByteArray, note);
+    QFETCH(int, times);
+    {
+        QFile file(m_folder->filePath(QStringLiteral("Palvo.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < times; ++i)
+            QCOMPARE(file.write(note), note.size());
+        QFile shipped(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        file.write("\r\n" + shipped.readAll());
+    }
+    Form1 form(std::make_unique<RecordingDevice>(m_commands));
+    if (!resetPeakResident())
+        QSKIP("The peak resident size cannot be reset here");
+    const qint64 before = peakResidentBytes();
+    QString failure;
+    QVERIFY2(form.load(&failure), qPrintable(failure));
+    const qint64 growth = peakResidentBytes() - before;
+    QCOMPARE(form.CDPath(), QStringLiteral("sample-disc/"));
+    QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("reading took %1 MB").arg(growth >> 20)));
 }
 
 void StartupTest::splashHandsOverAfterItsTime() {
