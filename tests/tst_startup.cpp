@@ -1,4 +1,5 @@
 #include "core/ConsolePane.h"
+#include "support/MemoryUse.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
 #include "ui/Form1.h"
@@ -144,24 +145,6 @@ void StartupTest::failure() {
     QVERIFY2(failure.contains(named), qPrintable(failure));
 }
 
-namespace {
-// The peak resident size since the last reset, and the reset itself.
-qint64 peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-bool resetPeakResident() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-} // namespace
-
 void StartupTest::largeSettingsFile_data() {
     QTest::addColumn<QByteArray>("note");
     QTest::addColumn<int>("times");
@@ -185,14 +168,15 @@ void StartupTest::largeSettingsFile() {
         file.write("\r\n" + shipped.readAll());
     }
     Form1 form(std::make_unique<RecordingDevice>(m_commands));
-    if (!resetPeakResident())
-        QSKIP("The peak resident size cannot be reset here");
-    const qint64 before = peakResidentBytes();
+    const bool measured = !MemoryUse::underAddressSanitizer() && MemoryUse::resetPeak();
+    const qint64 before = MemoryUse::peakResidentBytes();
     QString failure;
     QVERIFY2(form.load(&failure), qPrintable(failure));
-    const qint64 growth = peakResidentBytes() - before;
+    const qint64 growth = MemoryUse::peakResidentBytes() - before;
     QCOMPARE(form.CDPath(), QStringLiteral("sample-disc/"));
-    QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("reading took %1 MB").arg(growth >> 20)));
+    if (measured)
+        QVERIFY2(growth < 16 * 1024 * 1024,
+                 qPrintable(QStringLiteral("reading took ") + MemoryUse::kilobytes(growth)));
 }
 
 void StartupTest::splashHandsOverAfterItsTime() {
