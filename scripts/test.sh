@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds Palvo with its tests and runs every test.
+# Builds Palvo with its tests and runs every test; then runs them all again under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer
+# report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,3 +9,7 @@ bash scripts/packages.sh build test
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
