@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Builds Palvo with its tests and runs every test, then builds the Debian package and checks
-# that it installs, runs and goes again on this machine (as root only; it says when it skips).
+# Builds Palvo and runs every test: the whole suite under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, the fuzz targets for a minute each, the Debian package's install,
+# start and removal on this machine (as root only; it says when it skips), and last the plain
+# suite, whose summary closes the run. Any failure or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/packages.sh build test
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+bash scripts/fuzz.sh 60
+
+bash tests/package/check_package.sh
+
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
-bash tests/package/check_package.sh

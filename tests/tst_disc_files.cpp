@@ -117,6 +117,9 @@ void DiscFilesTest::firstImage_data() {
     QTest::newRow("folder missing") << QStringList{"cd/game.bin"} << "dvd/" << notReady;
     QTest::newRow("folder missing, without final separator") << QStringList{"cd/"} << "dvd/game" << notReady;
     QTest::newRow("folder is a file") << QStringList{"cd/game.bin"} << "cd/game.bin/" << notReady;
+    // Palvo.ini may hold any byte, and no file system takes a NUL in a name.
+    QTest::newRow("CDPath holding a NUL character")
+        << QStringList{"cd/game.bin"} << QStringLiteral("cd/%1/").arg(QChar(0)) << notReady;
 }
 
 void DiscFilesTest::firstImage() {
@@ -154,6 +157,7 @@ void DiscFilesTest::volumeLabelOfAFolder() {
 
     QCOMPARE(answer(DiscFiles::volumeLabelOf(root.path() + QStringLiteral("/dvd/"))), notReady);
     QCOMPARE(answer(DiscFiles::volumeLabelOf(root.path() + QStringLiteral("/dvd/game"))), notReady);
+    QCOMPARE(answer(DiscFiles::volumeLabelOf(folder + QChar(0) + QLatin1Char('/'))), notReady);
 }
 
 // A real labelled volume: a small file system with a label, mounted through a loop device.

@@ -18,6 +18,31 @@ private Q_SLOTS:
 };
 
 namespace {
+// A device that hands out its bytes one at a time, as a slow one may: the reader must give the
+// same answer as with the whole file at once.
+class Trickle : public QIODevice {
+public:
+    explicit Trickle(const QByteArray& bytes) : m_bytes(bytes) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (m_at >= m_bytes.size())
+            return -1;
+        if (most <= 0)
+            return 0;
+        *data = m_bytes[m_at++];
+        return 1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
 QByteArray layout(const QByteArray& cd, const QByteArray& video = "Auto",
                   const QByteArray& sound = "On\r\nstereo") {
     return "[INI]\r\n1\r\n2\r\n[VIDEO]\r\n" + video + "\r\n[SOUND]\r\n" + sound + "\r\n[CD]\r\n" + cd +
@@ -73,6 +98,14 @@ void SettingsTest::accepted_data() {
         << layout("/cd/").replace("\r\n", "\r") << "/cd/" << autoVideo << onStereo;
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xEF\xBB\xBF") + layout("/média/") << "/média/" << autoVideo << onStereo;
+    QTest::newRow("a marker followed by many blanks is still the marker")
+        << layout("/cd/").replace("[CD]", "[CD]" + QByteArray(200, ' ')) << "/cd/" << autoVideo << onStereo;
+    QTest::newRow("a note far longer than a marker is passed over")
+        << QByteArray(100000, 'n') + "\r\n" +
+               layout("/cd/").replace("[INI]\r\n1", "[INI]\r\n" + QByteArray(100000, '1'))
+        << "/cd/" << autoVideo << onStereo;
+    QTest::newRow("a byte order mark before a blank")
+        << QByteArray("\xEF\xBB\xBF ") + layout("/cd/") << "/cd/" << autoVideo << onStereo;
     QTest::newRow("invalid UTF-8 is read, not refused")
         << layout("/cd\xff/") << QString::fromUtf8("/cd\xff/") << autoVideo << onStereo;
 }
@@ -91,6 +124,13 @@ void SettingsTest::accepted() {
     QCOMPARE(values->CDPath, cdPath);
     QCOMPARE((QStringList{values->VideoMode, values->VideoValue1, values->VideoValue2}), video);
     QCOMPARE((QStringList{values->SoundValue, values->SoundLine}), sound);
+
+    Trickle trickle(file);
+    SettingsReader slowReader(trickle);
+    const auto slowValues = slowReader.read();
+    QVERIFY2(slowValues, qPrintable(slowReader.error()));
+    QCOMPARE(slowValues->CDPath, cdPath);
+    QCOMPARE(slowValues->SoundLine, values->SoundLine);
 }
 
 void SettingsTest::refused_data() {
@@ -119,6 +159,8 @@ void SettingsTest::refused_data() {
         << QByteArray("[INI]\r\n1\r\n2\r\n[VIDEO]\r\nAuto\r\n[SOUND]\r\n"
                       "On")
         << "sound line";
+    QTest::newRow("a marker, many blanks and more text is no marker")
+        << layout("D:\\").replace("[CD]", "[CD]" + QByteArray(200, ' ') + "x") << "[CD]";
     QTest::newRow("NUL bytes inside the markers")
         << layout("D:\\").replace("[CD]", QByteArray("[C\0D]", 5)) << "[CD]";
 }

@@ -1,14 +1,18 @@
 #include "core/ConsolePane.h"
+#include "support/MemoryUse.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
 #include "ui/Form1.h"
 #include "ui/Splash.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // From the splash to the ready main window: the report in both panes, panel 3, the device
 // settings, and what a missing or broken settings file does.
@@ -23,6 +27,8 @@ private Q_SLOTS:
     void summary();
     void failure_data();
     void failure();
+    void largeSettingsFile_data();
+    void largeSettingsFile();
     void splashHandsOverAfterItsTime();
 
 private:
@@ -94,33 +100,83 @@ void StartupTest::summary() {
 
 void StartupTest::failure_data() {
     QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<bool>("asFolder");
+    // What stands in the settings file's place: a "file" with the settings, "nothing", a
+    // "folder", a "named pipe" that nobody writes, or a link to an "endless device".
+    QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("missing") << QByteArray() << false << "could not be opened";
-    QTest::newRow("a folder in its place") << QByteArray() << true << "Palvo.ini";
+    QTest::newRow("missing") << QByteArray() << "nothing"
+                             << "could not be opened";
+    QTest::newRow("a folder in its place") << QByteArray() << "folder"
+                                           << "Palvo.ini";
+    QTest::newRow("a named pipe in its place") << QByteArray() << "named pipe"
+                                               << "not a plain file";
+    QTest::newRow("a link to an endless device") << QByteArray() << "endless device"
+                                                 << "not a plain file";
     QTest::newRow("ends before the CD marker")
-        << QByteArray("[INI]\r\n1\r\n2\r\n[VIDEO]\r\nAuto\r\n[SOUND]\r\nOn\r\nx\r\n") << false << "[CD]";
+        << QByteArray("[INI]\r\n1\r\n2\r\n[VIDEO]\r\nAuto\r\n[SOUND]\r\nOn\r\nx\r\n") << "file"
+        << "[CD]";
 }
 
 void StartupTest::failure() {
     QFETCH(QByteArray, settings);
-    QFETCH(bool, asFolder);
+    QFETCH(QString, place);
     QFETCH(QString, named);
 
     const QString path = m_folder->filePath(QStringLiteral("Palvo.ini"));
-    if (asFolder) {
+    if (place == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
-    } else if (!settings.isEmpty()) {
+    } else if (place == QLatin1String("named pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (place == QLatin1String("endless device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (place == QLatin1String("file")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings);
     }
     Form1 form(std::make_unique<RecordingDevice>(m_commands));
     QString failure;
+    QElapsedTimer took;
+    took.start();
     QVERIFY(!form.load(&failure));
+    QVERIFY2(took.elapsed() < 2000, qPrintable(QStringLiteral("the load took %1 ms").arg(took.elapsed())));
     QVERIFY2(failure.contains(path), qPrintable(failure));
     QVERIFY2(failure.contains(named), qPrintable(failure));
+}
+
+void StartupTest::largeSettingsFile_data() {
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<int>("times");
+
+    QTest::newRow("one note line of 64 MB") << QByteArray(1024 * 1024, 'x') << 64;
+    QTest::newRow("64 MB of short note lines")
+        << QByteArray("a note, another note\r\n").repeated(4096) << 700;
+}
+
+// Notes of any length before the sections are passed over without being kept.
+void StartupTest::largeSettingsFile() {
+    QFETCH(QByteArray, note);
+    QFETCH(int, times);
+    {
+        QFile file(m_folder->filePath(QStringLiteral("Palvo.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < times; ++i)
+            QCOMPARE(file.write(note), note.size());
+        QFile shipped(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        file.write("\r\n" + shipped.readAll());
+    }
+    Form1 form(std::make_unique<RecordingDevice>(m_commands));
+    const bool measured = !MemoryUse::underAddressSanitizer() && MemoryUse::resetPeak();
+    const qint64 before = MemoryUse::peakResidentBytes();
+    QString failure;
+    QVERIFY2(form.load(&failure), qPrintable(failure));
+    const qint64 growth = MemoryUse::peakResidentBytes() - before;
+    QCOMPARE(form.CDPath(), QStringLiteral("sample-disc/"));
+    if (measured)
+        QVERIFY2(growth < 16 * 1024 * 1024,
+                 qPrintable(QStringLiteral("reading took ") + MemoryUse::kilobytes(growth)));
 }
 
 void StartupTest::splashHandsOverAfterItsTime() {

@@ -2,9 +2,11 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 constexpr int endOfFile = -1;
-constexpr qint64 chunkSize = 64 * 1024;
+constexpr qsizetype chunkSize = 64 * 1024;
 
 bool isBlank(int c) {
     return c == ' ' || c == '\t';
@@ -18,18 +20,42 @@ bool isLineEnd(int c) {
 ItemStream::ItemStream(QIODevice& source) : m_source(source) {}
 
 int ItemStream::peek() {
-    if (m_position >= m_buffer.size()) {
-        m_buffer = m_source.read(chunkSize);
-        m_position = 0;
-        if (!m_started) {
-            m_started = true;
-            if (m_buffer.startsWith("\xEF\xBB\xBF"))
-                m_position = 3;
-        }
-        if (m_position >= m_buffer.size())
+    // The byte order mark may be all that the first read brought.
+    while (m_position >= m_end) {
+        if (!refill())
             return endOfFile;
     }
     return static_cast<unsigned char>(m_buffer[m_position]);
+}
+
+// Reads the next piece of the file; false at its end.
+bool ItemStream::refill() {
+    // One buffer for the whole file: a large file is read in pieces without a new allocation
+    // for each.
+    if (m_buffer.isEmpty())
+        m_buffer.resize(chunkSize);
+    m_end = std::max<qint64>(m_source.read(m_buffer.data(), chunkSize), 0);
+    m_position = 0;
+    if (!m_started) {
+        m_started = true;
+        skipByteOrderMark();
+    }
+    return m_end > 0;
+}
+
+// A file saved as UTF-8 may begin with a byte order mark, which is no part of the first item.
+// A device may hand out fewer bytes a read than the mark's three, so read on until there are
+// enough to tell.
+void ItemStream::skipByteOrderMark() {
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    while (m_end > 0 && m_end < mark.size()) {
+        const qint64 more = m_source.read(m_buffer.data() + m_end, chunkSize - m_end);
+        if (more <= 0)
+            break;
+        m_end += more;
+    }
+    if (QByteArrayView(m_buffer.constData(), m_end).startsWith(mark))
+        m_position = mark.size();
 }
 
 int ItemStream::next() {
@@ -60,26 +86,33 @@ void ItemStream::skipToSeparator() {
     }
 }
 
-std::optional<QString> ItemStream::takeItem() {
+bool ItemStream::readItem(QByteArray& item, qsizetype keep, bool& cut) {
+    item.clear();
+    cut = false;
+    const auto add = [&](int c) {
+        if (keep < 0 || item.size() < keep)
+            item += static_cast<char>(c);
+        else if (!isBlank(c))
+            cut = true;
+    };
     while (isBlank(peek()))
         next();
     if (atEnd())
-        return std::nullopt;
+        return false;
 
-    QByteArray item;
     if (peek() == '"') {
         next();
         for (int c = next(); c != '"'; c = next()) {
             if (c == endOfFile)
-                return QString::fromUtf8(item);
+                return true;
             if (isLineEnd(c)) {
                 consumeLineEnd(c);
-                return QString::fromUtf8(item);
+                return true;
             }
-            item += static_cast<char>(c);
+            add(c);
         }
         skipToSeparator();
-        return QString::fromUtf8(item);
+        return true;
     }
 
     for (int c = next(); c != endOfFile && c != ','; c = next()) {
@@ -87,11 +120,30 @@ std::optional<QString> ItemStream::takeItem() {
             consumeLineEnd(c);
             break;
         }
-        item += static_cast<char>(c);
+        add(c);
     }
     while (!item.isEmpty() && isBlank(item.back()))
         item.chop(1);
+    return true;
+}
+
+std::optional<QString> ItemStream::takeItem() {
+    QByteArray item;
+    bool cut = false;
+    if (!readItem(item, -1, cut))
+        return std::nullopt;
     return QString::fromUtf8(item);
+}
+
+std::optional<bool> ItemStream::passItem(const QString& text) {
+    // UTF-8 takes at most four bytes a character, and a byte order mark in front, which the
+    // decoding drops, three more: an item longer than that cannot be equal to text.
+    const qsizetype keep = 4 * text.size() + 4;
+    QByteArray item;
+    bool cut = false;
+    if (!readItem(item, keep, cut))
+        return std::nullopt;
+    return !cut && QString::fromUtf8(item) == text;
 }
 
 std::optional<QString> ItemStream::takeRestOfLine() {

@@ -16,11 +16,11 @@ SettingsReader::SettingsReader(QIODevice& file) : m_file(file) {}
 std::optional<Settings> SettingsReader::read() {
     ItemStream items(m_file);
     Settings values;
-    QString dropped;
 
+    // Notes before and between the sections are passed over, not kept, whatever their length.
     auto findMarker = [&](const QString& marker) {
-        while (const auto item = items.takeItem()) {
-            if (*item == marker)
+        while (const auto isMarker = items.passItem(marker)) {
+            if (*isMarker)
                 return true;
         }
         m_error = QStringLiteral("The end of the file was reached while looking for the section marker %1.")
@@ -35,6 +35,12 @@ std::optional<Settings> SettingsReader::read() {
         m_error = QStringLiteral("The end of the file was reached while reading %1.").arg(what);
         return false;
     };
+    auto drop = [&](const QString& what) {
+        if (items.passItem())
+            return true;
+        m_error = QStringLiteral("The end of the file was reached while reading %1.").arg(what);
+        return false;
+    };
     auto takeLine = [&](QString& value, const QString& what) {
         if (const auto line = items.takeRestOfLine()) {
             value = *line;
@@ -44,8 +50,8 @@ std::optional<Settings> SettingsReader::read() {
         return false;
     };
 
-    if (!findMarker(iniMarker) || !take(dropped, QStringLiteral("the first entry after [INI]")) ||
-        !take(dropped, QStringLiteral("the second entry after [INI]")))
+    if (!findMarker(iniMarker) || !drop(QStringLiteral("the first entry after [INI]")) ||
+        !drop(QStringLiteral("the second entry after [INI]")))
         return std::nullopt;
     if (!findMarker(videoMarker) || !take(values.VideoMode, QStringLiteral("the video mode after [VIDEO]")))
         return std::nullopt;

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -181,6 +182,14 @@ bool Form1::load(QString* failure) {
 
     QFile file(QStringLiteral("Palvo.ini"));
     const QString where = QDir::current().absoluteFilePath(file.fileName());
+    // A named pipe would hold the start-up until something writes to it, and a device such as
+    // /dev/zero never ends: only a plain file is read.
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile()) {
+        *failure =
+            QStringLiteral("The settings file %1 could not be opened: it is not a plain file.").arg(where);
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *failure =
             QStringLiteral("The settings file %1 could not be opened: %2.").arg(where, file.errorString());

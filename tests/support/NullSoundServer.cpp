@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 bool alive(qint64 pid) {
@@ -107,6 +108,35 @@ void NullSoundServer::kill() {
         waitUntil([pid] { return !alive(pid); }, 5000);
     }
     QFile::remove(m_runtime.filePath(QStringLiteral("pulse/pid")));
+}
+
+void NullSoundServer::freeze() {
+    const qint64 pid = daemonPid();
+    if (!alive(pid))
+        return;
+    // Should the test die before it thaws the server, the server goes on by itself after a
+    // while and then quits when idle, instead of staying stopped for good. The helper keeps
+    // none of the test's output open, so that nobody waits for it.
+    QProcess thawer;
+    thawer.setProgram(QStringLiteral("sh"));
+    thawer.setArguments({QStringLiteral("-c"), QStringLiteral("sleep 60; kill -CONT %1").arg(pid)});
+    thawer.setStandardInputFile(QProcess::nullDevice());
+    thawer.setStandardOutputFile(QProcess::nullDevice());
+    thawer.setStandardErrorFile(QProcess::nullDevice());
+    thawer.startDetached(&m_thawer);
+    ::kill(pid_t(pid), SIGSTOP);
+}
+
+void NullSoundServer::thaw() {
+    if (const qint64 pid = daemonPid(); alive(pid))
+        ::kill(pid_t(pid), SIGCONT);
+    // The helper was started detached, in a process group of its own with its sleep: end both.
+    if (alive(m_thawer)) {
+        const pid_t group = ::getpgid(pid_t(m_thawer));
+        if (group > 1 && group != ::getpgrp())
+            ::kill(-group, SIGTERM);
+    }
+    m_thawer = 0;
 }
 
 QStringList NullSoundServer::playingStreams() const {

@@ -26,6 +26,10 @@ public:
     // Ends the daemon and waits until it is gone.
     void kill();
     bool isRunning() const;
+    // Stops the daemon in its tracks, as a hung server is, for a minute at most, and lets it go
+    // on again.
+    void freeze();
+    void thaw();
 
     // The ids of the streams that play into the server now.
     QStringList playingStreams() const;
@@ -39,6 +43,7 @@ private:
     bool run(const QString& program, const QStringList& arguments, QString& output) const;
 
     QTemporaryDir m_runtime;
+    qint64 m_thawer = 0;
 };
 
 // Records the null sink's monitor, in the sink's own format (16-bit little-endian stereo at

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs each fuzz target of the fuzz build for a bounded time, starting from the seed corpus kept
+# in fuzz/corpus/<target> (which it never writes to). New inputs go to build/fuzz/corpus, what
+# crashes, hangs or leaks to build/fuzz/artifacts. Any finding fails the run.
+# Usage: scripts/fuzz.sh [seconds per target, default 60]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+build=build/fuzz
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+
+passed=0
+failed=0
+for target in settings disc-search; do
+    binary="$build/fuzz/fuzz_${target//-/_}"
+    work="$build/corpus/$target"
+    log="$build/fuzz-$target.log"
+    mkdir -p "$work" "$build/artifacts"
+    echo "Fuzzing $target for $seconds s"
+    # A single input that takes 10 s is a hang; 2 GB of memory is a runaway.
+    if "$binary" "$work" "fuzz/corpus/$target" -dict="fuzz/$target.dict" -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
+        >"$log" 2>&1; then
+        grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" | sed 's/^/  /'
+        passed=$((passed + 1))
+    else
+        echo "FAIL: the $target fuzz target found a fault; the input is in $build/artifacts"
+        grep -v '^"' "$log" | tail -n 60
+        failed=$((failed + 1))
+    fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

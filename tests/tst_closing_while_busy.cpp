@@ -1,0 +1,133 @@
+// Closing the main window while the real CD audio device is busy: opening the disc, starting
+// the sound server's stream, playing, or stuck on a sound server that has stopped answering.
+// The window goes at once, and the device lets go of the sound server as soon as it can.
+
+#include "disc/CdAudioDevice.h"
+#include "sample-disc/SampleDisc.h"
+#include "support/NullSoundServer.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Closing and destroying the window may wait for one read from the disc, never for the sound
+// server.
+constexpr qint64 kAtOnceMs = 500;
+} // namespace
+
+class ClosingWhileBusyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void closeWhilePlaying_data();
+    void closeWhilePlaying();
+    void closeWhileTheSoundServerHangs();
+
+private:
+    std::unique_ptr<Form1> playingWindow();
+    bool waitForStreams(bool playing, int ms);
+    void closeAtOnce(std::unique_ptr<Form1> w);
+
+    NullSoundServer m_server;
+    QTemporaryDir m_temp;
+    SampleDisc::Files m_disc;
+};
+
+void ClosingWhileBusyTest::initTestCase() {
+    if (!NullSoundServer::installed())
+        QSKIP("pulseaudio, parec and pactl are needed to play into a sound server");
+    QVERIFY(m_temp.isValid());
+    SampleDisc::Options options;
+    options.audioSeconds = 30;
+    m_disc = SampleDisc::write(m_temp.filePath(QStringLiteral("disc")), options);
+    QVERIFY2(m_disc.ok(), qPrintable(m_disc.error));
+    m_server.becomeDefault();
+    QString error;
+    QVERIFY2(m_server.start(error), qPrintable(error));
+}
+
+void ClosingWhileBusyTest::cleanup() {
+    m_server.thaw();
+}
+
+bool ClosingWhileBusyTest::waitForStreams(bool playing, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_server.playingStreams().isEmpty() == playing) {
+        if (waited.elapsed() > ms)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// A main window that has loaded the sample disc and been told to play it.
+std::unique_ptr<Form1> ClosingWhileBusyTest::playingWindow() {
+    auto w = std::make_unique<Form1>(makeCdAudioDevice(m_disc.cue));
+    w->setCDPath(m_temp.filePath(QStringLiteral("disc")) + QLatin1Char('/'));
+    w->show();
+    w->mnuFileLoad->trigger();
+    w->mnuFilePlay->trigger();
+    if (w->panelText(1) != QLatin1String("Playing..."))
+        return nullptr;
+    return w;
+}
+
+void ClosingWhileBusyTest::closeAtOnce(std::unique_ptr<Form1> w) {
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(w->close());
+    w.reset();
+    QVERIFY2(took.elapsed() < kAtOnceMs,
+             qPrintable(QStringLiteral("closing took %1 ms").arg(took.elapsed())));
+}
+
+void ClosingWhileBusyTest::closeWhilePlaying_data() {
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("at once, while the disc opens") << 0;
+    QTest::newRow("while the stream starts") << 20;
+    QTest::newRow("while it plays") << -1;
+}
+
+void ClosingWhileBusyTest::closeWhilePlaying() {
+    QFETCH(int, afterMs);
+    std::unique_ptr<Form1> w = playingWindow();
+    QVERIFY(w);
+    if (afterMs < 0)
+        QVERIFY(waitForStreams(true, 10000));
+    else
+        QTest::qWait(afterMs);
+
+    closeAtOnce(std::move(w));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(waitForStreams(false, 5000));
+}
+
+void ClosingWhileBusyTest::closeWhileTheSoundServerHangs() {
+    m_server.freeze();
+    std::unique_ptr<Form1> w = playingWindow();
+    QVERIFY(w);
+    // Long enough for the device to be waiting on the server for its stream.
+    QTest::qWait(500);
+    closeAtOnce(std::move(w));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Once the server answers again, nothing is left playing, and a new window plays anew.
+    m_server.thaw();
+    QTest::qWait(500);
+    QVERIFY(waitForStreams(false, 10000));
+    w = playingWindow();
+    QVERIFY(w);
+    QVERIFY(waitForStreams(true, 10000));
+    closeAtOnce(std::move(w));
+    QVERIFY(waitForStreams(false, 5000));
+}
+
+QTEST_MAIN(ClosingWhileBusyTest)
+#include "tst_closing_while_busy.moc"

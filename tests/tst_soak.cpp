@@ -1,0 +1,185 @@
+// Long runs of the disc commands and of the real CD audio device: whatever a session of many
+// loads and plays leaves behind must not grow. The main window's memory, with its panes
+// emptied, stays where it was after a warm-up; the device gives back every file descriptor and
+// thread it took.
+
+#include "core/ConsolePane.h"
+#include "disc/CdAudioDevice.h"
+#include "disc/MMControl.h"
+#include "sample-disc/SampleDisc.h"
+#include "support/MemoryUse.h"
+#include "support/NullSoundServer.h"
+#include "support/RecordingDevice.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr int kWarmUpCycles = 100;
+constexpr int kCycles = 2000;
+constexpr int kPaneClearEvery = 100;
+constexpr int kDeviceCycles = 300;
+
+int entriesOf(const QString& folder) {
+    return int(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+int openDescriptors() {
+    return entriesOf(QStringLiteral("/proc/self/fd"));
+}
+
+int threads() {
+    return entriesOf(QStringLiteral("/proc/self/task"));
+}
+
+void trigger(QAction* action) {
+    QVERIFY2(action->isEnabled(), qPrintable(action->objectName() + QStringLiteral(" is disabled")));
+    action->trigger();
+}
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void discCommandsKeepMemoryFlat();
+    void deviceGivesBackDescriptorsAndThreads();
+
+private:
+    void discCycle(Form1& w);
+};
+
+void SoakTest::discCycle(Form1& w) {
+    trigger(w.mnuFileLoad);
+    trigger(w.mnuFilePlay);
+    trigger(w.mnuFileReset);
+    trigger(w.mnuFileULoad);
+    // What the event loop would do between the user's choices: paint, and delete what was
+    // handed over for later deletion.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SoakTest::discCommandsKeepMemoryFlat() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const SampleDisc::Files disc = SampleDisc::write(root.filePath(QStringLiteral("disc")));
+    QVERIFY2(disc.ok(), qPrintable(disc.error));
+
+    auto commands = std::make_shared<QStringList>();
+    Form1 w(std::make_unique<RecordingDevice>(commands));
+    w.setCDPath(root.filePath(QStringLiteral("disc")) + QLatin1Char('/'));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const auto emptyPanes = [&] {
+        w.Text1->clear();
+        w.Text2->clear();
+        commands->clear();
+    };
+    for (int cycle = 0; cycle < kWarmUpCycles; ++cycle)
+        discCycle(w);
+    emptyPanes();
+    QCoreApplication::processEvents();
+    const qint64 heapBefore = MemoryUse::heapInUse();
+    const qint64 residentBefore = MemoryUse::residentBytes();
+
+    QElapsedTimer took;
+    took.start();
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        discCycle(w);
+        if (QTest::currentTestFailed())
+            return;
+        if (cycle % kPaneClearEvery == 0 && cycle < kCycles)
+            emptyPanes();
+    }
+    // The panes keep every line, the last cycle's included, and the listing is put back each time.
+    QCOMPARE(w.Text1->text().count(QStringLiteral("Loading music...done")), kPaneClearEvery);
+    QVERIFY(w.Text1->text().endsWith(QStringLiteral("SCU reset...done\r\nUnloading...done")));
+    QVERIFY(!w.Text1->text().contains(QStringLiteral("255  FF")));
+    QCOMPARE(commands->size(), kPaneClearEvery * 8);
+
+    emptyPanes();
+    QCoreApplication::processEvents();
+    const qint64 heapGrowth = MemoryUse::heapInUse() - heapBefore;
+    const qint64 residentGrowth = MemoryUse::residentBytes() - residentBefore;
+    qInfo("%d cycles in %lld ms; heap %s, resident %s", kCycles, took.elapsed(),
+          qPrintable(MemoryUse::kilobytes(heapGrowth)), qPrintable(MemoryUse::kilobytes(residentGrowth)));
+    // Even eight bytes kept a cycle would show as 16 kB here.
+    QVERIFY2(heapGrowth < 16 * 1024,
+             qPrintable(QStringLiteral("the heap grew by ") + MemoryUse::kilobytes(heapGrowth)));
+    if (!MemoryUse::underAddressSanitizer())
+        QVERIFY2(residentGrowth < 2 * 1024 * 1024, qPrintable(QStringLiteral("the resident size grew by ") +
+                                                              MemoryUse::kilobytes(residentGrowth)));
+}
+
+void SoakTest::deviceGivesBackDescriptorsAndThreads() {
+    if (!NullSoundServer::installed())
+        QSKIP("pulseaudio, parec and pactl are needed to play into a sound server");
+    NullSoundServer server;
+    server.becomeDefault();
+    QString error;
+    QVERIFY2(server.start(error), qPrintable(error));
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const SampleDisc::Files disc = SampleDisc::write(root.filePath(QStringLiteral("disc")));
+    QVERIFY2(disc.ok(), qPrintable(disc.error));
+
+    const auto command = [](MMControl& control, const char* name) {
+        control.setCommand(QLatin1String(name));
+    };
+    const auto playUntilHeard = [&](MMControl& control) {
+        command(control, "Open");
+        command(control, "Play");
+        QTRY_VERIFY_WITH_TIMEOUT(!server.playingStreams().isEmpty(), 10000);
+        command(control, "Stop");
+        command(control, "Close");
+        QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
+    };
+    // The first device brings up what the program keeps for its whole run: the audio thread
+    // and the connection to the sound server.
+    {
+        MMControl first(makeCdAudioDevice(disc.cue));
+        playUntilHeard(first);
+    }
+    QTest::qWait(200);
+    const int descriptorsWithout = openDescriptors();
+    const int threadsWithout = threads();
+
+    {
+        MMControl control(makeCdAudioDevice(disc.cue));
+        const int descriptorsBefore = openDescriptors();
+        const int threadsBefore = threads();
+        QElapsedTimer took;
+        took.start();
+        for (int cycle = 1; cycle <= kDeviceCycles; ++cycle) {
+            if (cycle % 50 == 0) {
+                // Now and then all the way to the sound server and back.
+                playUntilHeard(control);
+                if (QTest::currentTestFailed())
+                    return;
+                continue;
+            }
+            command(control, "Open");
+            command(control, "Play");
+            QTest::qWait(int(QRandomGenerator::global()->bounded(25)));
+            command(control, "Stop");
+            command(control, "Close");
+        }
+        qInfo("%d device cycles in %lld ms", kDeviceCycles, took.elapsed());
+        QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsBefore, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsBefore, 5000);
+    }
+    // The device's own reader thread goes with it.
+    QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsWithout, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsWithout, 5000);
+}
+
+QTEST_MAIN(SoakTest)
+#include "tst_soak.moc"
