@@ -14,7 +14,12 @@ namespace {
 constexpr int kBytesPerFrame = 4;
 // Writing starts once this much is read ahead, so that a slow second read makes no gap.
 constexpr qsizetype kPrimeBytes = CdDrive::kSectorsPerSecond * CdDrive::kSectorBytes;
-constexpr int kFeedIntervalMs = 10;
+// Each feed wakes the audio thread, which costs more than the copying: feed the stream a few
+// times per buffer's worth of audio, enough to keep it nearly full, and not much more often than
+// Qt's sink wakes the thread for its own upkeep.
+constexpr int kFeedsPerBuffer = 4;
+constexpr int kShortestFeedIntervalMs = 10;
+constexpr int kLongestFeedIntervalMs = 50;
 
 QAudioFormat cdFormat() {
     QAudioFormat format;
@@ -28,7 +33,6 @@ QAudioFormat cdFormat() {
 AudioOutput::AudioOutput(std::shared_ptr<PcmRing> ring)
     : m_ring(std::move(ring)), m_feedTimer(new QTimer(this)) {
     m_feedTimer->setTimerType(Qt::PreciseTimer);
-    m_feedTimer->setInterval(kFeedIntervalMs);
     connect(m_feedTimer, &QTimer::timeout, this, &AudioOutput::feed);
 }
 
@@ -57,7 +61,11 @@ void AudioOutput::start(quint64 session) {
     m_session = session;
     m_primed = false;
     m_written = 0;
-    m_feedTimer->start();
+    const auto bufferMs = int(m_sink->format().durationForBytes(int(m_sink->bufferSize())) / 1000);
+    m_feedTimer->start(
+        std::clamp(bufferMs / kFeedsPerBuffer, kShortestFeedIntervalMs, kLongestFeedIntervalMs));
+    // The first write need not wait for the timer.
+    feed();
 }
 
 bool AudioOutput::sinkFailed() const {
