@@ -14,7 +14,13 @@ namespace {
 constexpr int kBytesPerFrame = 4;
 // Writing starts once this much is read ahead, so that a slow second read makes no gap.
 constexpr qsizetype kPrimeBytes = CdDrive::kSectorsPerSecond * CdDrive::kSectorBytes;
-constexpr int kFeedIntervalMs = 10;
+// Until the read-ahead is there, the output looks for it often, so that playing starts at once.
+constexpr int kPrimingIntervalMs = 10;
+// Each feed wakes the audio thread, which costs more than the copying: once playing, feed the
+// stream a few times per buffer's worth of audio, enough to keep it nearly full, and not much
+// more often than Qt's sink wakes the thread for its own upkeep.
+constexpr int kFeedsPerBuffer = 4;
+constexpr int kLongestFeedIntervalMs = 50;
 
 QAudioFormat cdFormat() {
     QAudioFormat format;
@@ -23,12 +29,16 @@ QAudioFormat cdFormat() {
     format.setSampleFormat(QAudioFormat::Int16);
     return format;
 }
+
+int toppingUpIntervalMs(const QAudioSink& sink) {
+    const auto bufferMs = int(sink.format().durationForBytes(int(sink.bufferSize())) / 1000);
+    return std::clamp(bufferMs / kFeedsPerBuffer, kPrimingIntervalMs, kLongestFeedIntervalMs);
+}
 } // namespace
 
 AudioOutput::AudioOutput(std::shared_ptr<PcmRing> ring)
     : m_ring(std::move(ring)), m_feedTimer(new QTimer(this)) {
     m_feedTimer->setTimerType(Qt::PreciseTimer);
-    m_feedTimer->setInterval(kFeedIntervalMs);
     connect(m_feedTimer, &QTimer::timeout, this, &AudioOutput::feed);
 }
 
@@ -57,7 +67,9 @@ void AudioOutput::start(quint64 session) {
     m_session = session;
     m_primed = false;
     m_written = 0;
-    m_feedTimer->start();
+    m_feedTimer->start(kPrimingIntervalMs);
+    // The first write need not wait for the timer.
+    feed();
 }
 
 bool AudioOutput::sinkFailed() const {
@@ -78,10 +90,12 @@ void AudioOutput::feed() {
         return;
     }
     const bool finished = m_ring->isFinished(m_session);
-    if (!m_primed)
+    if (!m_primed) {
         m_primed = finished || m_ring->buffered(m_session) >= kPrimeBytes;
-    if (!m_primed)
-        return;
+        if (!m_primed)
+            return;
+        m_feedTimer->setInterval(toppingUpIntervalMs(*m_sink));
+    }
     // Only as much as the stream takes now: more would not wait, it would be dropped.
     const QByteArray pcm = m_ring->take(m_session, room - room % kBytesPerFrame);
     if (!pcm.isEmpty())

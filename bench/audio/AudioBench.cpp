@@ -1,0 +1,294 @@
+#include "AudioBench.h"
+
+#include "MonitorTap.h"
+#include "Spawn.h"
+#include "Table.h"
+#include "sample-disc/SampleDisc.h"
+#include "support/NullSoundServer.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <cmath>
+
+namespace AudioBench {
+
+namespace {
+constexpr double kCpuRatioTarget = 3.0;
+constexpr double kFirstSampleTargetMs = 500;
+constexpr double kMemoryIncreaseTargetMb = 30;
+// A recorded sound this much shorter or longer than the track had a gap or came twice.
+constexpr double kLengthTolerance = 0.05;
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+struct Samples {
+    QList<double> deviceCpuPerMinute, paplayCpuPerMinute, cpuRatios;
+    QList<double> deviceFirstMs, paplayFirstMs, firstRatios, deviceSecondFirstMs;
+    QList<double> hwmBeforeMb, hwmPlayingMb, paplayPeakMb, memoryIncreaseMb;
+    QHash<QString, QList<double>> threadCpu;
+    int failed = 0;
+};
+
+QHash<QByteArray, QByteArray> keyValues(const QByteArray& output) {
+    QHash<QByteArray, QByteArray> values;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return values;
+}
+
+double ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
+
+double mb(double kb) {
+    return kb / 1024;
+}
+
+bool rightLength(const MonitorTap::Sound& sound, int seconds) {
+    return sound.startNs >= 0 && std::abs(sound.seconds - seconds) <= kLengthTolerance;
+}
+
+class Runner {
+public:
+    Runner(const Options& options, const MonitorTap& tap, const QString& cue, const QString& raw)
+        : m_options(options), m_tap(tap), m_cue(cue), m_raw(raw) {}
+
+    // One run of each, the device's player process and paplay; false when either went wrong.
+    bool runOnce(int index, Samples& samples) {
+        Measured device, paplay;
+        const bool deviceFirst = index % 2 == 0;
+        const bool ok = deviceFirst ? playDevice(device) && settle() && playPaplay(paplay)
+                                    : playPaplay(paplay) && settle() && playDevice(device);
+        if (!ok)
+            return false;
+        const double perMinute = 60.0 / m_options.seconds;
+        samples.deviceCpuPerMinute.append(device.playingCpu * perMinute);
+        samples.paplayCpuPerMinute.append(paplay.playingCpu * perMinute);
+        samples.cpuRatios.append(device.playingCpu / paplay.playingCpu);
+        samples.deviceFirstMs.append(device.firstMs);
+        samples.paplayFirstMs.append(paplay.firstMs);
+        samples.firstRatios.append(device.firstMs / paplay.firstMs);
+        samples.deviceSecondFirstMs.append(device.secondFirstMs);
+        samples.hwmBeforeMb.append(device.hwmBeforeMb);
+        samples.hwmPlayingMb.append(device.hwmPlayingMb);
+        samples.paplayPeakMb.append(paplay.hwmPlayingMb);
+        samples.memoryIncreaseMb.append(device.hwmPlayingMb - device.hwmBeforeMb);
+        for (auto thread = device.threadCpu.cbegin(); thread != device.threadCpu.cend(); ++thread)
+            samples.threadCpu[thread.key()].append(thread.value());
+        err() << QStringLiteral("run %1: CPU %2 s against paplay's %3 s, first sample after %4 ms (%5 ms "
+                                "again) against %6 ms, peak memory %7 MB from %8 MB\n")
+                     .arg(index + 1)
+                     .arg(device.playingCpu, 0, 'f', 3)
+                     .arg(paplay.playingCpu, 0, 'f', 3)
+                     .arg(device.firstMs, 0, 'f', 0)
+                     .arg(device.secondFirstMs, 0, 'f', 0)
+                     .arg(paplay.firstMs, 0, 'f', 0)
+                     .arg(device.hwmPlayingMb, 0, 'f', 1)
+                     .arg(device.hwmBeforeMb, 0, 'f', 1);
+        err().flush();
+        return true;
+    }
+
+private:
+    struct Measured {
+        double playingCpu = 0;
+        double firstMs = 0;
+        double secondFirstMs = 0;
+        double hwmBeforeMb = 0;
+        double hwmPlayingMb = 0;
+        QHash<QString, double> threadCpu;
+    };
+
+    bool fail(const QString& why) {
+        err() << "skipped a run: " << why << '\n';
+        err().flush();
+        return false;
+    }
+
+    // The sound that started after afterNs, once the recording shows its end.
+    MonitorTap::Sound soundAfter(qint64 afterNs) const {
+        MonitorTap::Sound sound = m_tap.firstSoundAfter(afterNs);
+        for (int waited = 0; sound.seconds < 0 && waited < 2000; waited += 20) {
+            QThread::msleep(20);
+            sound = m_tap.firstSoundAfter(afterNs);
+        }
+        return sound;
+    }
+
+    // The sink goes quiet between two players, so that each one's sound is its own.
+    static bool settle() {
+        QThread::msleep(500);
+        return true;
+    }
+
+    bool playDevice(Measured& measured) {
+        QStringList arguments{QStringLiteral("--play"), m_cue, QStringLiteral("--seconds"),
+                              QString::number(m_options.seconds)};
+        if (m_options.threads)
+            arguments.append(QStringLiteral("--threads"));
+        const Spawned player = spawnAndWait(m_options.self, arguments);
+        if (!player.succeeded)
+            return fail(QStringLiteral("the device's player process failed"));
+        const auto values = keyValues(player.output);
+        const qint64 openNs = values.value("open_ns").toLongLong();
+        const qint64 secondOpenNs = values.value("second_open_ns").toLongLong();
+        const MonitorTap::Sound sound = soundAfter(openNs);
+        const MonitorTap::Sound again = soundAfter(secondOpenNs);
+        if (!rightLength(sound, m_options.seconds))
+            return fail(QStringLiteral("the device's sound lasted %1 s").arg(sound.seconds));
+        if (sound.startNs + qint64(sound.seconds * 1e9) > values.value("measured_ns").toLongLong())
+            return fail(QStringLiteral("the device still played when its CPU time was taken"));
+        if (values.value("streams_after") != "0")
+            return fail(QStringLiteral("the device kept its stream after the track"));
+        if (again.startNs < 0)
+            return fail(QStringLiteral("the device's second Play made no sound"));
+        measured.playingCpu = values.value("cpu_s").toDouble();
+        measured.firstMs = ms(sound.startNs - openNs);
+        measured.secondFirstMs = ms(again.startNs - secondOpenNs);
+        measured.hwmBeforeMb = mb(values.value("hwm_before_kb").toDouble());
+        measured.hwmPlayingMb = mb(values.value("hwm_playing_kb").toDouble());
+        for (const QByteArray& line : player.output.split('\n'))
+            if (line.startsWith("thread_cpu_s=")) {
+                const QByteArray value = line.mid(13);
+                const qsizetype blank = value.indexOf(' ');
+                measured.threadCpu[QString::fromUtf8(value.mid(blank + 1))] += value.left(blank).toDouble();
+            }
+        return true;
+    }
+
+    bool playPaplay(Measured& measured) {
+        const Spawned paplay = spawnAndWait(QStringLiteral("paplay"),
+                                            {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                             QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                             QStringLiteral("--device=test_sink"), m_raw});
+        if (!paplay.succeeded)
+            return fail(QStringLiteral("paplay failed"));
+        const MonitorTap::Sound sound = soundAfter(paplay.startedNs);
+        if (!rightLength(sound, m_options.seconds))
+            return fail(QStringLiteral("paplay's sound lasted %1 s").arg(sound.seconds));
+        // paplay does nothing but play: all its time is playing time.
+        measured.playingCpu = paplay.cpuSeconds;
+        measured.firstMs = ms(sound.startNs - paplay.startedNs);
+        measured.hwmPlayingMb = mb(double(paplay.peakKb));
+        return true;
+    }
+
+    const Options& m_options;
+    const MonitorTap& m_tap;
+    QString m_cue;
+    QString m_raw;
+};
+
+QString machine() {
+    QString model;
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : cpuinfo.readAll().split('\n'))
+            if (line.startsWith("model name")) {
+                model = QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+                break;
+            }
+    return QStringLiteral("%1 x %2").arg(QThread::idealThreadCount()).arg(model);
+}
+
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().split(' ').value(0)) : QString();
+}
+
+void printTable(const Options& options, const Samples& samples, const QString& loadBefore) {
+    Table table;
+    table.add(QStringLiteral("CPU per minute of playback, s"), samples.deviceCpuPerMinute,
+              samples.paplayCpuPerMinute, samples.cpuRatios, 3);
+    table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget),
+                    Table::median(samples.cpuRatios) <= kCpuRatioTarget);
+    table.add(QStringLiteral("First sample after Open+Play (paplay: its start), ms"), samples.deviceFirstMs,
+              samples.paplayFirstMs, samples.firstRatios, 0);
+    table.setTarget(QStringLiteral("<= %1 ms").arg(kFirstSampleTargetMs),
+                    Table::median(samples.deviceFirstMs) <= kFirstSampleTargetMs);
+    table.add(QStringLiteral("First sample, Open+Play again in the process, ms"), samples.deviceSecondFirstMs,
+              {}, {}, 0);
+    table.setTarget(QStringLiteral("<= %1 ms").arg(kFirstSampleTargetMs),
+                    Table::median(samples.deviceSecondFirstMs) <= kFirstSampleTargetMs);
+    table.add(QStringLiteral("Peak memory before the device, MB"), samples.hwmBeforeMb, {}, {}, 1);
+    table.add(QStringLiteral("Peak memory after playing, MB"), samples.hwmPlayingMb, samples.paplayPeakMb, {},
+              1);
+    table.add(QStringLiteral("Peak memory increase, MB"), samples.memoryIncreaseMb, {}, {}, 1);
+    table.setTarget(QStringLiteral("< %1 MB").arg(kMemoryIncreaseTargetMb),
+                    Table::median(samples.memoryIncreaseMb) < kMemoryIncreaseTargetMb);
+
+    QTextStream out(stdout);
+    out << QStringLiteral("CD audio device against paplay: a %1 s track, %2 runs each taking turns, into a "
+                          "PulseAudio null sink; median (min-max)\n")
+               .arg(options.seconds)
+               .arg(samples.cpuRatios.size());
+    out << QStringLiteral("Machine: %1; load average %2 before, %3 after\n\n")
+               .arg(machine(), loadBefore, loadAverage());
+    out << table.text();
+    if (!samples.threadCpu.isEmpty()) {
+        out << "\nDevice CPU per minute of playback by thread, s (median):\n";
+        for (auto thread = samples.threadCpu.cbegin(); thread != samples.threadCpu.cend(); ++thread)
+            out << QStringLiteral("  %1 %2\n")
+                       .arg(thread.key(), -20)
+                       .arg(Table::median(thread.value()) * 60.0 / options.seconds, 0, 'f', 3);
+    }
+    if (samples.failed)
+        out << QStringLiteral("\n%1 runs went wrong and are left out (see above).\n").arg(samples.failed);
+}
+} // namespace
+
+int run(const Options& options) {
+    if (!NullSoundServer::installed() || QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
+        err() << "pulseaudio, pactl, parec and paplay are needed (Debian: pulseaudio pulseaudio-utils)\n";
+        return 1;
+    }
+    const QString loadBefore = loadAverage();
+    QTemporaryDir temp;
+    SampleDisc::Options disc;
+    disc.audioSeconds = options.seconds;
+    const SampleDisc::Files files = SampleDisc::write(temp.filePath(QStringLiteral("disc")), disc);
+    QFile raw(temp.filePath(QStringLiteral("track.raw")));
+    if (!files.ok() || !raw.open(QIODevice::WriteOnly) || raw.write(SampleDisc::audio(disc)) < 0) {
+        err() << "cannot write the disc image: " << files.error << '\n';
+        return 1;
+    }
+    raw.close();
+
+    NullSoundServer server;
+    server.becomeDefault();
+    QString error;
+    if (!server.start(error)) {
+        err() << "the sound server did not start: " << error << '\n';
+        return 1;
+    }
+    MonitorTap tap(QStringLiteral("test_sink"));
+    if (!tap.start(error)) {
+        err() << "cannot record the sink: " << error << '\n';
+        return 1;
+    }
+
+    Samples samples;
+    Runner runner(options, tap, files.cue, raw.fileName());
+    for (int index = 0; index < options.runs; ++index)
+        if (!runner.runOnce(index, samples))
+            ++samples.failed;
+    if (samples.cpuRatios.isEmpty()) {
+        err() << "no run succeeded\n";
+        return 1;
+    }
+    printTable(options, samples, loadBefore);
+    return 0;
+}
+
+} // namespace AudioBench

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the CD audio device's benchmark in release mode and prints its table: CPU time per
+# minute of playback, time to the first sample and peak memory, each beside paplay playing the
+# same bytes into the same PulseAudio null sink in the same run.
+# Usage: scripts/bench-audio.sh [--runs N] [--seconds S] [--threads]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/packages.sh build
+for tool in pulseaudio pactl parec paplay; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing: install the Debian packages pulseaudio and pulseaudio-utils" >&2
+    exit 1
+  fi
+done
+
+build=build/bench-audio
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPALVO_BUILD_TESTS=OFF \
+  -DPALVO_BUILD_AUDIO_BENCH=ON >/dev/null
+cmake --build "$build" --target palvo-bench-audio
+"$build/bench/audio/palvo-bench-audio" "$@"
