@@ -20,7 +20,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTextDocument>
 
 namespace {
 const QColor stripGrey(128, 128, 128);
@@ -305,7 +304,7 @@ void Form1::ReportInitSummary() {
 bool Form1::DumpImageHeader(const QString& path) {
     // The listing is written into an emptied pane, so its first line is empty; the kept text
     // comes back afterwards, also when the image cannot be read, since the pane is the only log.
-    QTextDocument* kept = Text1->takeText();
+    Text1->holdTextAside();
     const auto header = ImageHeader::read(path);
     if (header) {
         for (const char byte : *header) {
@@ -315,7 +314,7 @@ bool Form1::DumpImageHeader(const QString& path) {
             ConsoleWrite(listed.mid(3), ActivityAppend);
         }
     }
-    Text1->restoreText(kept);
+    Text1->bringTextBack();
     ConsoleWrite(QString(), ActivityAppend);
     return header.has_value();
 }
