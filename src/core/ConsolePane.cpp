@@ -71,6 +71,10 @@ void ConsolePane::appendLine(const QString& text) {
 }
 
 void ConsolePane::moveCaretToEnd() {
+    // While the text is aside the shown text does not change; it is brought into view when it
+    // comes back.
+    if (m_listing)
+        return;
     QTextCursor caret = textCursor();
     // Writes at the end carry a caret that stands there along with them; then only the view
     // has to follow.
@@ -92,6 +96,7 @@ void ConsolePane::holdTextAside() {
 void ConsolePane::bringTextBack() {
     m_listing.reset();
     Q_EMIT textChanged();
+    moveCaretToEnd();
 }
 
 void ConsolePane::mouseReleaseEvent(QMouseEvent* event) {
