@@ -1,5 +1,7 @@
 #include "ui/Fonts.h"
 
+#include <QFontMetrics>
+
 namespace {
 // Where the classic faces are missing the panes fall back to a monospace face, never a
 // proportional one, and the controls to the desktop's sans-serif.
@@ -35,6 +37,11 @@ QFont pane() {
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
+}
+
+void prepare() {
+    for (const QFont& font : {control(), pane()})
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("Init..."));
 }
 
 } // namespace Fonts

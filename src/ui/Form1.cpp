@@ -81,6 +81,15 @@ Form1::~Form1() {
         stopAndCloseDevice();
 }
 
+void Form1::prepare() {
+    Fonts::prepare();
+    // A picture loaded by its name is kept in the pixmap cache, where the window finds it.
+    for (const char* name : {":/assets/palvo-icon.bmp", ":/assets/disc-in.bmp", ":/assets/no-disc.bmp"}) {
+        QPixmap picture;
+        picture.load(QLatin1String(name));
+    }
+}
+
 void Form1::createPanes() {
     Text1 = new ConsolePane(centralWidget());
     Text1->setObjectName(QStringLiteral("Text1"));
