@@ -1,6 +1,7 @@
 #include "ui/Fonts.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 namespace {
 // Where the classic faces are missing the panes fall back to a monospace face, never a
@@ -40,7 +41,8 @@ QFont pane() {
 }
 
 void prepare() {
-    for (const QFont& font : {control(), pane()})
+    // The desktop's own font as well: a new text box lays its empty text out in it.
+    for (const QFont& font : {QGuiApplication::font(), control(), pane()})
         QFontMetrics(font).horizontalAdvance(QStringLiteral("Init..."));
 }
 
