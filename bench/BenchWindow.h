@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class ConsolePane;
 class Form1;
 
 // Palvo's main window as the user sees it after start-up, shown, with a CD audio device that

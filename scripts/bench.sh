@@ -48,6 +48,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 for run in $(seq "$starts"); do
     # Alternate the two, so that whatever else the machine does falls on both alike.
