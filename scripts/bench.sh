@@ -6,12 +6,12 @@
 #
 #   scripts/bench.sh [flags for palvo_bench, e.g. --benchmark_repetitions=15]
 #
-# PALVO_BENCH_STARTS sets how many times each program is started for the start-up rows (7).
+# PALVO_BENCH_STARTS sets how many times each program is started for the start-up rows (11).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-starts=${PALVO_BENCH_STARTS:-7}
+starts=${PALVO_BENCH_STARTS:-11}
 build=$root/build/bench
 splash_ms=2200
 palvo_title="Palvo - Sega Saturn Emulator"
