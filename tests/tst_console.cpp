@@ -2,6 +2,7 @@
 #include "support/RecordingDevice.h"
 #include "ui/Form1.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void caretRuleClearsBothSelections();
     void paneLooksLikeAConsole();
     void clickMovesOnlyThatPanesCaret();
+    void writeBringsBothEndsIntoView();
 
 private:
     static std::unique_ptr<Form1> window() {
@@ -149,6 +151,29 @@ void ConsoleTest::clickMovesOnlyThatPanesCaret() {
     QTest::mouseDClick(form->Text1->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(!form->Text1->textCursor().hasSelection());
     QCOMPARE(form->Text1->textCursor().position(), form->Text1->text().size());
+}
+
+// The user scrolled both panes back while their carets stayed at the end: a write to either pane
+// shows the newest lines of both again.
+void ConsoleTest::writeBringsBothEndsIntoView() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (int line = 0; line < 200; ++line) {
+        form->ConsoleWrite(QStringLiteral("activity %1").arg(line), ActivityNewLine);
+        form->ConsoleWrite(QStringLiteral("status %1").arg(line), StatusNewLine);
+    }
+    for (ConsolePane* pane : {form->Text1, form->Text2}) {
+        QVERIFY(pane->verticalScrollBar()->maximum() > 0);
+        pane->verticalScrollBar()->setValue(0);
+        QVERIFY(pane->textCursor().atEnd());
+        QVERIFY(!pane->viewport()->rect().contains(pane->cursorRect()));
+    }
+
+    form->ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
+
+    for (ConsolePane* pane : {form->Text1, form->Text2})
+        QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
 }
 
 QTEST_MAIN(ConsoleTest)

@@ -2,8 +2,6 @@
 
 #include "ui/Fonts.h"
 
-#include <QPlainTextDocumentLayout>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,7 +11,8 @@ const QString lineBreak = QStringLiteral("\r\n");
 }
 
 ConsolePane::ConsolePane(QWidget* parent) : QPlainTextEdit(parent) {
-    setDocument(newDocument());
+    document()->setUndoRedoEnabled(false);
+    document()->setDocumentMargin(1);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
@@ -31,20 +30,18 @@ ConsolePane::ConsolePane(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setCursor(Qt::ArrowCursor);
 }
 
-QTextDocument* ConsolePane::newDocument() {
-    // Parented to the pane, not to the editor's inner control, so that swapping documents
-    // never deletes the one that was handed aside.
-    auto* document = new QTextDocument(this);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    document->setUndoRedoEnabled(false);
-    document->setDocumentMargin(1);
-    return document;
+ConsolePane::~ConsolePane() = default;
+
+// The document that writes go to: the shown one, or the listing's while the text is aside.
+QTextDocument* ConsolePane::written() const {
+    return m_listing ? m_listing.get() : document();
 }
 
 QString ConsolePane::text() const {
     QString joined;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
+    const QTextDocument* lines = written();
+    for (QTextBlock block = lines->begin(); block.isValid(); block = block.next()) {
+        if (block != lines->begin())
             joined += lineBreak;
         joined += block.text();
     }
@@ -54,7 +51,10 @@ QString ConsolePane::text() const {
 void ConsolePane::appendText(const QString& text) {
     if (text.isEmpty())
         return;
-    QTextCursor end(document());
+    QTextCursor end(written());
+    // One edit for the whole text, so that the layout hears of it once and lays out only the
+    // lines that are shown.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     const auto pieces = text.split(lineBreak);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -63,6 +63,7 @@ void ConsolePane::appendText(const QString& text) {
         if (!pieces[i].isEmpty())
             end.insertText(pieces[i]);
     }
+    end.endEditBlock();
 }
 
 void ConsolePane::appendLine(const QString& text) {
@@ -70,21 +71,32 @@ void ConsolePane::appendLine(const QString& text) {
 }
 
 void ConsolePane::moveCaretToEnd() {
+    // While the text is aside the shown text does not change; it is brought into view when it
+    // comes back.
+    if (m_listing)
+        return;
     QTextCursor caret = textCursor();
+    // Writes at the end carry a caret that stands there along with them; then only the view
+    // has to follow.
+    if (caret.atEnd() && !caret.hasSelection()) {
+        ensureCursorVisible();
+        return;
+    }
     caret.movePosition(QTextCursor::End);
     setTextCursor(caret);
 }
 
-QTextDocument* ConsolePane::takeText() {
-    QTextDocument* kept = document();
-    setDocument(newDocument());
-    return kept;
+void ConsolePane::holdTextAside() {
+    m_listing = std::make_unique<QTextDocument>();
+    m_listing->setUndoRedoEnabled(false);
+    connect(m_listing.get(), &QTextDocument::contentsChanged, this, &QPlainTextEdit::textChanged);
+    Q_EMIT textChanged();
 }
 
-void ConsolePane::restoreText(QTextDocument* kept) {
-    QTextDocument* listing = document();
-    setDocument(kept);
-    delete listing;
+void ConsolePane::bringTextBack() {
+    m_listing.reset();
+    Q_EMIT textChanged();
+    moveCaretToEnd();
 }
 
 void ConsolePane::mouseReleaseEvent(QMouseEvent* event) {

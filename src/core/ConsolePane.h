@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include <memory>
+
 class QTextDocument;
 
 // One of the main window's two console panes: black, white text, locked against editing.
@@ -12,16 +14,19 @@ class ConsolePane : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit ConsolePane(QWidget* parent = nullptr);
+    ~ConsolePane() override;
 
     QString text() const;
     void appendText(const QString& text);
     void appendLine(const QString& text);
     void moveCaretToEnd();
 
-    // The header listing writes into an emptied pane and then puts the old text back.
-    // Handing the old document aside keeps it untouched instead of copying it twice.
-    QTextDocument* takeText();
-    void restoreText(QTextDocument* kept);
+    // The header listing writes into an emptied pane and then puts the old text back. The old
+    // text stays where it is, shown and laid out, while the pane's text is a listing of its own;
+    // nothing is drawn before the old text is back, so the user sees the same, and nothing is
+    // copied or laid out again however long the pane has grown.
+    void holdTextAside();
+    void bringTextBack();
 
 Q_SIGNALS:
     void clicked();
@@ -31,5 +36,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QTextDocument* newDocument();
+    QTextDocument* written() const;
+
+    std::unique_ptr<QTextDocument> m_listing;
 };

@@ -1,5 +1,8 @@
 #include "ui/Fonts.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
 namespace {
 // Where the classic faces are missing the panes fall back to a monospace face, never a
 // proportional one, and the controls to a sans-serif of the same width where there is one,
@@ -37,6 +40,12 @@ QFont pane() {
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
+}
+
+void prepare() {
+    // The desktop's own font as well: a new text box lays its empty text out in it.
+    for (const QFont& font : {QGuiApplication::font(), control(), pane()})
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("Init..."));
 }
 
 } // namespace Fonts

@@ -8,4 +8,7 @@ namespace Fonts {
 QFont control();
 // "Terminal" 6 pt bold in the OEM character set: the console panes.
 QFont pane();
+// Lays a few characters out in each face, and in the desktop's own. The first time, that reads the system's
+// font set and finds the faces that stand in for the classic ones, which takes a while.
+void prepare();
 } // namespace Fonts

@@ -25,7 +25,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTextDocument>
 
 namespace {
 const QColor stripGrey(128, 128, 128);
@@ -79,6 +78,15 @@ Form1::~Form1() {
     // Unloading the window releases the device the same way a close request does.
     if (!m_ending)
         stopAndCloseDevice();
+}
+
+void Form1::prepare() {
+    Fonts::prepare();
+    // A picture loaded by its name is kept in the pixmap cache, where the window finds it.
+    for (const char* name : {":/assets/palvo-icon.bmp", ":/assets/disc-in.bmp", ":/assets/no-disc.bmp"}) {
+        QPixmap picture;
+        picture.load(QLatin1String(name));
+    }
 }
 
 void Form1::createPanes() {
@@ -252,7 +260,7 @@ void Form1::ReportInitSummary() {
 bool Form1::DumpImageHeader(const QString& path) {
     // The listing is written into an emptied pane, so its first line is empty; the kept text
     // comes back afterwards, also when the image cannot be read, since the pane is the only log.
-    QTextDocument* kept = Text1->takeText();
+    Text1->holdTextAside();
     const auto header = ImageHeader::read(path);
     if (header) {
         for (const char byte : *header) {
@@ -262,7 +270,7 @@ bool Form1::DumpImageHeader(const QString& path) {
             ConsoleWrite(listed.mid(3), ActivityAppend);
         }
     }
-    Text1->restoreText(kept);
+    Text1->bringTextBack();
     ConsoleWrite(QString(), ActivityAppend);
     return header.has_value();
 }

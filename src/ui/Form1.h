@@ -24,6 +24,9 @@ public:
                    QWidget* parent = nullptr);
     ~Form1() override;
 
+    // Loads the window's fonts and pictures into Qt's caches before the window is created.
+    static void prepare();
+
     // The window's load: settings, device set-up and the start-up report. On failure it says
     // why, and the window must not be shown.
     bool load(QString* failure);

@@ -46,6 +46,9 @@ bool Splash::load() {
     }
     centreOnScreen(this);
     keepCentredOnShow(this);
+    // The splash waits its seconds doing nothing else; meanwhile the main window's fonts and
+    // pictures are made ready, so that the window shows sooner once the splash is gone.
+    Form1::prepare();
     return true;
 }
 

@@ -1,0 +1,99 @@
+// The whole Load CD command, header listing included: with a 1 MB activity pane against an
+// empty one, and of a 2 GB image against a 1 KB one.
+
+#include "BenchWindow.h"
+#include "Benchmarks.h"
+#include "Fixtures.h"
+
+#include "disc/DiscState.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+constexpr qsizetype oneMegabyte = 1024 * 1024;
+constexpr qint64 twoGigabytes = qint64(2) * 1024 * 1024 * 1024;
+
+// A folder holding one disc image of the given size; all but its first kilobyte is a hole.
+class DiscFolder {
+public:
+    explicit DiscFolder(qint64 size) {
+        QFile image(m_folder.filePath(QStringLiteral("game.bin")));
+        QByteArray header(1024, '\0');
+        for (int i = 0; i < header.size(); ++i)
+            header[i] = char(i * 7);
+        if (!m_folder.isValid() || !image.open(QIODevice::WriteOnly) ||
+            image.write(header) != header.size() || !image.resize(size)) {
+            std::cerr << "Cannot make a disc image in " << m_folder.path().toStdString() << '\n';
+            std::exit(1);
+        }
+    }
+    // CDPath names the folder with its final separator.
+    QString cdPath() const { return m_folder.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+struct LoadCase {
+    LoadCase(qint64 imageSize, qsizetype paneCharacters) : disc(imageSize), window(paneCharacters) {
+        window.form().setCDPath(disc.cdPath());
+    }
+    DiscFolder disc;
+    BenchWindow window;
+};
+
+LoadCase& emptyPane() {
+    static LoadCase& load = fixture<LoadCase>(1024, 0);
+    return load;
+}
+
+LoadCase& megabytePane() {
+    static LoadCase& load = fixture<LoadCase>(1024, oneMegabyte);
+    return load;
+}
+
+LoadCase& largeImage() {
+    static LoadCase& load = fixture<LoadCase>(twoGigabytes, 0);
+    return load;
+}
+
+// Load CD as the menu gives it; then, untimed, back to No disc and the panes as they were.
+void loadCd(benchmark::State& state, LoadCase& load) {
+    Form1& form = load.window.form();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        form.mnuFileLoad->trigger();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count());
+        if (form.panelText(2) != QLatin1String("CD Loaded")) {
+            state.SkipWithError("Load CD did not load the image");
+            break;
+        }
+        form.showDiscPicture(false);
+        form.showDiscState(DiscState::NoDisc);
+        load.window.rewind();
+    }
+}
+
+void add(const char* name, LoadCase& (*which)()) {
+    benchmark::RegisterBenchmark(name, [which](benchmark::State& state) { loadCd(state, which()); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+} // namespace
+
+void addLoadCdBenchmarks(RatioTable& table) {
+    add("load_cd/empty_pane", emptyPane);
+    add("load_cd/1MB_pane", megabytePane);
+    add("load_cd/2GB_image", largeImage);
+    table.addRow(
+        {"Load CD, activity pane of 1 MB vs empty", "load_cd/1MB_pane", "load_cd/empty_pane", "us", 2.0});
+    table.addRow({"Load CD, image of 2 GB vs 1 KB", "load_cd/2GB_image", "load_cd/empty_pane", "us", 1.2});
+}

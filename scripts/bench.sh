@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds Palvo's benchmarks in release mode, runs them and prints one table. Every row holds two
+# figures measured in this same run against each other; the ratio is what meets its target or
+# misses it, the figures themselves are printed for the record only. The machine may be shared
+# and noisy, so every figure is a median of several runs.
+#
+#   scripts/bench.sh [flags for palvo_bench, e.g. --benchmark_repetitions=15]
+#
+# PALVO_BENCH_STARTS sets how many times each program is started for the start-up rows (11).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+starts=${PALVO_BENCH_STARTS:-11}
+build=$root/build/bench
+splash_ms=2200
+palvo_title="Palvo - Sega Saturn Emulator"
+empty_title="Empty Qt window"
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "Running the benchmarks in one process (report: $build/bench-report.txt)..." >&2
+"$build/bench/palvo_bench" "$@" >"$work/rows.tsv" 2>"$build/bench-report.txt"
+
+# Start-up and memory are measured from outside the programs: each is started on a virtual X
+# display with no window manager, so that a window is shown the moment the program maps it,
+# and window_probe notes when the window of the awaited title appears and how much memory the
+# program has held at its peak a second later.
+echo "Starting palvo and the empty window $starts times each on a virtual display..." >&2
+exec {displayfd}>"$work/display"
+Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+for run in $(seq "$starts"); do
+    # Alternate the two, so that whatever else the machine does falls on both alike.
+    "$build/bench/window_probe" "$palvo_title" 1000 "$build/palvo/palvo" >>"$work/palvo.txt"
+    "$build/bench/window_probe" "$empty_title" 1000 "$build/bench/empty_window" >>"$work/empty.txt"
+done
+palvo_shown=$(cut -d' ' -f1 "$work/palvo.txt" | median)
+empty_shown=$(cut -d' ' -f1 "$work/empty.txt" | median)
+palvo_peak=$(cut -d' ' -f2 "$work/palvo.txt" | median)
+empty_peak=$(cut -d' ' -f2 "$work/empty.txt" | median)
+{
+    printf 'Start-up to the main window shown, less the splash, vs an empty Qt window\t%s\t%s\tms\t1.5\n' \
+        "$(awk -v t="$palvo_shown" -v s="$splash_ms" 'BEGIN { print t - s }')" "$empty_shown"
+    printf 'Peak resident memory of a started Palvo vs an empty Qt window\t%s\t%s\tMB\t1.3\n' \
+        "$(awk -v k="$palvo_peak" 'BEGIN { print k / 1024 }')" "$(awk -v k="$empty_peak" 'BEGIN { print k / 1024 }')"
+} >>"$work/rows.tsv"
+
+awk -F'\t' '
+    BEGIN { missed = 0 }
+    {
+        ratio = $3 > 0 ? $2 / $3 : 0
+        result = ratio <= $5 ? "PASS" : "MISS"
+        if (result == "MISS") missed++
+        what[NR] = $1; measured[NR] = sprintf("%.4g %s", $2, $4); baseline[NR] = sprintf("%.4g %s", $3, $4)
+        ratios[NR] = sprintf("%.2f", ratio); target[NR] = sprintf("<= %.1f", $5); results[NR] = result
+        if (length($1) > width) width = length($1)
+    }
+    END {
+        format = "%-" width "s  %14s  %14s  %6s  %7s  %s\n"
+        printf format, "What", "Measured", "Against", "Ratio", "Target", "Result"
+        for (i = 1; i <= NR; i++)
+            printf format, what[i], measured[i], baseline[i], ratios[i], target[i], results[i]
+        exit missed > 0
+    }' "$work/rows.tsv"
