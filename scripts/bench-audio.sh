@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/packages.sh build
+bash scripts/packages.sh build bench
 for tool in pulseaudio pactl parec paplay; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing: install the Debian packages pulseaudio and pulseaudio-utils" >&2

@@ -17,6 +17,7 @@ splash_ms=2200
 palvo_title="Palvo - Sega Saturn Emulator"
 empty_title="Empty Qt window"
 
+bash scripts/packages.sh build bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, skipping those already installed.
-# Usage: scripts/packages.sh build|run|test ...
+# Usage: scripts/packages.sh build|run|test|bench ...
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcdio-dev libgl-dev)
@@ -8,12 +8,15 @@ run=(xvfb xauth x11-utils openbox imagemagick qt6-qpa-plugins fonts-dejavu-core 
 test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils sox fonts-dejavu-core fonts-liberation2 imagemagick
       clang libclang-rt-dev dpkg-dev desktop-file-utils appstream xclip)
 
+bench=(libbenchmark-dev xvfb pulseaudio pulseaudio-utils)
+
 wanted=()
 for task in "$@"; do
   case "$task" in
     build) wanted+=("${build[@]}") ;;
     run) wanted+=("${run[@]}") ;;
     test) wanted+=("${test[@]}") ;;
+    bench) wanted+=("${bench[@]}") ;;
     *) echo "unknown package set: $task" >&2; exit 2 ;;
   esac
 done

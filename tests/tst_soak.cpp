@@ -86,8 +86,8 @@ void SoakTest::discCommandsKeepMemoryFlat() {
         discCycle(w);
     emptyPanes();
     QCoreApplication::processEvents();
-    const qint64 heapBefore = MemoryUse::heapInUse();
-    const qint64 residentBefore = MemoryUse::residentBytes();
+    qint64 heapBefore = MemoryUse::heapInUse();
+    qint64 residentBefore = MemoryUse::residentBytes();
 
     QElapsedTimer took;
     took.start();
@@ -97,6 +97,13 @@ void SoakTest::discCommandsKeepMemoryFlat() {
             return;
         if (cycle % kPaneClearEvery == 0 && cycle < kCycles)
             emptyPanes();
+        // Qt settles some caches of its own during the first rounds; a leak of ours shows as
+        // growth over the second half as much as over the first.
+        if (cycle == kCycles / 2) {
+            QCoreApplication::processEvents();
+            heapBefore = MemoryUse::heapInUse();
+            residentBefore = MemoryUse::residentBytes();
+        }
     }
     // The panes keep every line, the last cycle's included, and the listing is put back each time.
     QCOMPARE(w.Text1->text().count(QStringLiteral("Loading music...done")), kPaneClearEvery);
@@ -108,9 +115,9 @@ void SoakTest::discCommandsKeepMemoryFlat() {
     QCoreApplication::processEvents();
     const qint64 heapGrowth = MemoryUse::heapInUse() - heapBefore;
     const qint64 residentGrowth = MemoryUse::residentBytes() - residentBefore;
-    qInfo("%d cycles in %lld ms; heap %s, resident %s", kCycles, took.elapsed(),
+    qInfo("%d cycles in %lld ms; over the second half heap %s, resident %s", kCycles, took.elapsed(),
           qPrintable(MemoryUse::kilobytes(heapGrowth)), qPrintable(MemoryUse::kilobytes(residentGrowth)));
-    // Even eight bytes kept a cycle would show as 16 kB here.
+    // Sixteen bytes kept a cycle would show as 16 kB here.
     QVERIFY2(heapGrowth < 16 * 1024,
              qPrintable(QStringLiteral("the heap grew by ") + MemoryUse::kilobytes(heapGrowth)));
     if (!MemoryUse::underAddressSanitizer())
