@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 folder=$(realpath "${1:-build/release/palvo}")
 source tests/e2e/display.sh
-trap stop_display EXIT
+trap finish_run EXIT
 
 start_display
 "$folder/palvo" >/dev/null 2>&1 &

@@ -20,7 +20,7 @@ echo "No display found: Palvo runs on the virtual display $DISPLAY."
 "$program" &
 palvo=$!
 pids+=($palvo)
-trap stop_display EXIT
+trap finish_run EXIT
 trap 'exit 0' INT TERM
 
 if wait_for 300 main_window; then

@@ -45,3 +45,22 @@ stop_display() {
 main_window() {
     xdotool search --onlyvisible --name '^Palvo - Sega Saturn Emulator$' | head -n1 | grep .
 }
+
+# For scripts that check something: a folder of their own for logs and files, a way to say
+# what failed with the logs beside it, and an end that tidies up whatever the outcome.
+work=$(mktemp -d)
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log "$display_work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 40 "$log" >&2; }
+    done
+    exit 1
+}
+
+finish_run() {
+    local status=$?
+    stop_display
+    rm -rf "$work"
+    exit "$status"
+}

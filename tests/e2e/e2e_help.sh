@@ -7,23 +7,7 @@ set -u
 
 folder=$(realpath "${1:?program folder}")
 source "$(dirname "$0")/display.sh"
-work=$(mktemp -d)
-
-finish() {
-    local status=$?
-    stop_display
-    rm -rf "$work"
-    exit "$status"
-}
-trap finish EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log "$display_work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+trap finish_run EXIT
 
 [ -x "$folder/palvo" ] || fail "no program in $folder"
 [ -f "$folder/readme.txt" ] || fail "readme.txt is not in the program folder"

@@ -7,24 +7,8 @@ set -u
 
 folder=$(realpath "${1:?program folder}")
 source "$(dirname "$0")/display.sh"
-work=$(mktemp -d)
+trap finish_run EXIT
 artifacts="$(dirname "$folder")/test-artifacts"
-
-finish() {
-    local status=$?
-    stop_display
-    rm -rf "$work"
-    exit "$status"
-}
-trap finish EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
 
 # A copy of the program folder, and a current directory whose Palvo.ini is unreadable.
 mkdir -p "$work/program" "$work/elsewhere" "$artifacts"

@@ -8,7 +8,6 @@
 set -u
 cd "$(dirname "$0")/../.." || exit 1
 source tests/e2e/display.sh
-work=$(mktemp -d)
 installed=no
 
 finish() {
@@ -21,14 +20,6 @@ finish() {
     exit "$status"
 }
 trap finish EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 40 "$log" >&2; }
-    done
-    exit 1
-}
 
 skip() {
     echo "SKIP: $*"
