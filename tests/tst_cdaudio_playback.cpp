@@ -69,7 +69,6 @@ private:
     QString writeDisc(const SampleDisc::Options& options = {});
     QString recordingPath();
     void send(MMControl& control, const QStringList& commands);
-    bool waitForStreams(bool playing, int ms = 5000);
 
     NullSoundServer m_server;
     QTemporaryDir m_temp;
@@ -107,17 +106,6 @@ void CdAudioPlaybackTest::send(MMControl& control, const QStringList& commands) 
     }
 }
 
-bool CdAudioPlaybackTest::waitForStreams(bool playing, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (m_server.playingStreams().isEmpty() == playing) {
-        if (waited.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     const QString cue = writeDisc();
     QVERIFY(!cue.isEmpty());
@@ -143,7 +131,7 @@ void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     QVERIFY2(differs < 0,
              qPrintable(QStringLiteral("the recording differs at byte %1 of the track").arg(differs)));
     // Once the track has played out the device lets go of the sound server.
-    QVERIFY(waitForStreams(false));
+    QVERIFY(m_server.waitForStreams(false));
 }
 
 void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
@@ -154,25 +142,25 @@ void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
     auto control = std::make_unique<MMControl>(makeCdAudioDevice(cue));
 
     send(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
-    QVERIFY(waitForStreams(true));
+    QVERIFY(m_server.waitForStreams(true));
     send(*control, {QStringLiteral("Stop")});
-    QVERIFY(waitForStreams(false, 1000));
+    QVERIFY(m_server.waitForStreams(false, 1000));
 
     send(*control, {QStringLiteral("Play")});
-    QVERIFY(waitForStreams(true));
+    QVERIFY(m_server.waitForStreams(true));
     send(*control, {QStringLiteral("Stop"), QStringLiteral("Close")});
-    QVERIFY(waitForStreams(false, 1000));
+    QVERIFY(m_server.waitForStreams(false, 1000));
 
     // Closed, the drive opens again.
     send(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
-    QVERIFY(waitForStreams(true));
+    QVERIFY(m_server.waitForStreams(true));
 
     QElapsedTimer took;
     took.start();
     control.reset();
     QVERIFY2(took.elapsed() < kAtOnceMs,
              qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
-    QVERIFY(waitForStreams(false, 1000));
+    QVERIFY(m_server.waitForStreams(false, 1000));
 }
 
 void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
@@ -196,7 +184,7 @@ void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("Stopping")), 10000);
     QVERIFY(m_messages->contains(QStringLiteral("Cannot read sectors 300 to 324")));
     // It plays out what it could read and lets go of the sound server by itself.
-    QVERIFY(waitForStreams(false, 15000));
+    QVERIFY(m_server.waitForStreams(false, 15000));
     QTest::qWait(200);
     const QByteArray recorded = recording.pcm();
     const qsizetype start = firstSound(recorded);
@@ -215,7 +203,7 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     QVERIFY(!cue.isEmpty());
     MMControl control(makeCdAudioDevice(cue));
     send(control, {QStringLiteral("Open"), QStringLiteral("Play")});
-    QVERIFY(waitForStreams(true));
+    QVERIFY(m_server.waitForStreams(true));
 
     m_messages->clear();
     m_server.kill();
@@ -236,7 +224,7 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     bool playing = false;
     while (!playing && waited.elapsed() < 20000) {
         send(control, {QStringLiteral("Play")});
-        playing = waitForStreams(true, 1000);
+        playing = m_server.waitForStreams(true, 1000);
     }
     QVERIFY(playing);
 }

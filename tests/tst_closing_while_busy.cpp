@@ -29,7 +29,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Form1> playingWindow();
-    bool waitForStreams(bool playing, int ms);
     void closeAtOnce(std::unique_ptr<Form1> w);
 
     NullSoundServer m_server;
@@ -52,17 +51,6 @@ void ClosingWhileBusyTest::initTestCase() {
 
 void ClosingWhileBusyTest::cleanup() {
     m_server.thaw();
-}
-
-bool ClosingWhileBusyTest::waitForStreams(bool playing, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (m_server.playingStreams().isEmpty() == playing) {
-        if (waited.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 // A main window that has loaded the sample disc and been told to play it.
@@ -98,14 +86,14 @@ void ClosingWhileBusyTest::closeWhilePlaying() {
     std::unique_ptr<Form1> w = playingWindow();
     QVERIFY(w);
     if (afterMs < 0)
-        QVERIFY(waitForStreams(true, 10000));
+        QVERIFY(m_server.waitForStreams(true, 10000));
     else
         QTest::qWait(afterMs);
 
     closeAtOnce(std::move(w));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(waitForStreams(false, 5000));
+    QVERIFY(m_server.waitForStreams(false, 5000));
 }
 
 void ClosingWhileBusyTest::closeWhileTheSoundServerHangs() {
@@ -121,12 +109,12 @@ void ClosingWhileBusyTest::closeWhileTheSoundServerHangs() {
     // Once the server answers again, nothing is left playing, and a new window plays anew.
     m_server.thaw();
     QTest::qWait(500);
-    QVERIFY(waitForStreams(false, 10000));
+    QVERIFY(m_server.waitForStreams(false, 10000));
     w = playingWindow();
     QVERIFY(w);
-    QVERIFY(waitForStreams(true, 10000));
+    QVERIFY(m_server.waitForStreams(true, 10000));
     closeAtOnce(std::move(w));
-    QVERIFY(waitForStreams(false, 5000));
+    QVERIFY(m_server.waitForStreams(false, 5000));
 }
 
 QTEST_MAIN(ClosingWhileBusyTest)

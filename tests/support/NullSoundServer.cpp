@@ -1,9 +1,11 @@
 #include "support/NullSoundServer.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -189,4 +191,15 @@ void MonitorRecording::stop() {
 QByteArray MonitorRecording::pcm() const {
     QFile file(m_path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool NullSoundServer::waitForStreams(bool playing, int ms) const {
+    QElapsedTimer waited;
+    waited.start();
+    while (playingStreams().isEmpty() == playing) {
+        if (waited.elapsed() > ms)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }

@@ -33,6 +33,8 @@ public:
 
     // The ids of the streams that play into the server now.
     QStringList playingStreams() const;
+    // Waits, handling events, until a stream plays (or none does); false after ms milliseconds.
+    bool waitForStreams(bool playing, int ms = 5000) const;
 
     // The environment of a process that plays into or records from the server.
     QProcessEnvironment environment() const;
