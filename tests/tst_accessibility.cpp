@@ -1,7 +1,7 @@
 // What a screen reader finds in Palvo's windows, read through Qt's accessibility interfaces as
 // an assistive tool reads them, and the dialogs worked by keyboard alone.
 
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "core/UnitReport.h"
 #include "support/RecordingDevice.h"
 #include "ui/About.h"
@@ -223,8 +223,8 @@ void AccessibilityTest::mainWindowSaysWhatItShows() {
     // The start-up report is read out of the panes, each line as it stands there.
     const QString activity = readPane(m_form->Text1);
     const QString status = readPane(m_form->Text2);
-    QCOMPARE(activity, m_form->Text1->toPlainText());
-    QCOMPARE(status, m_form->Text2->toPlainText());
+    QCOMPARE(activity, m_form->Text1->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(status, m_form->Text2->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QVERIFY2(activity.startsWith(QStringLiteral("Init...")), qPrintable(activity));
     QVERIFY2(status.endsWith(QLatin1Char('\n') + initSummaryText(m_form->InitFailures())),
              qPrintable(status));

@@ -1,10 +1,10 @@
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "support/RecordingDevice.h"
 #include "ui/Form1.h"
 
 #include <QScrollBar>
 #include <QTest>
-#include <QTextCursor>
+#include <QAccessible>
 
 // ConsoleWrite's four modes, the caret rule on both panes, and the pane's look.
 class ConsoleTest : public QObject {
@@ -81,40 +81,35 @@ void ConsoleTest::writes() {
 
     QCOMPARE(form->Text1->text(), activityAfter);
     QCOMPARE(form->Text2->text(), statusAfter);
-    QCOMPARE(form->Text1->textCursor().position(), form->Text1->document()->characterCount() - 1);
-    QCOMPARE(form->Text2->textCursor().position(), form->Text2->document()->characterCount() - 1);
+    QCOMPARE(form->Text1->caretPosition(), activityAfter.size());
+    QCOMPARE(form->Text2->caretPosition(), statusAfter.size());
 }
 
 void ConsoleTest::caretRuleClearsBothSelections() {
     auto form = window();
     form->ConsoleWrite(QStringLiteral("activity line"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("status line"), StatusAppend);
-    for (ConsolePane* pane : {form->Text1, form->Text2}) {
-        QTextCursor selection(pane->document());
-        selection.setPosition(2);
-        selection.setPosition(5, QTextCursor::KeepAnchor);
-        pane->setTextCursor(selection);
-    }
+    for (ConsolePane* pane : {form->Text1, form->Text2})
+        pane->setSelection(2, 5);
 
     // A write that changes no pane still brings both carets to the end with nothing selected.
     form->ConsoleWrite(QStringLiteral("ignored"), static_cast<ConsoleMode>(4));
 
     for (ConsolePane* pane : {form->Text1, form->Text2}) {
-        QVERIFY(!pane->textCursor().hasSelection());
-        QCOMPARE(pane->textCursor().position(), pane->text().size());
+        QVERIFY(!pane->hasSelection());
+        QCOMPARE(pane->caretPosition(), pane->text().size());
     }
 }
 
 void ConsoleTest::paneLooksLikeAConsole() {
     auto form = window();
     ConsolePane* pane = form->Text1;
-    QVERIFY(pane->isReadOnly());
+    QVERIFY(QAccessible::queryAccessibleInterface(pane)->state().readOnly);
     QCOMPARE(pane->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(pane->palette().color(QPalette::Text), QColor(Qt::white));
     QCOMPARE(pane->frameShape(), QFrame::NoFrame);
     QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(pane->viewport()->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(pane->font().bold());
     QCOMPARE(pane->font().pointSizeF(), 6.0);
@@ -134,23 +129,17 @@ void ConsoleTest::clickMovesOnlyThatPanesCaret() {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->ConsoleWrite(QStringLiteral("activity text"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("status text"), StatusAppend);
-    QTextCursor selection(form->Text2->document());
-    selection.setPosition(0);
-    selection.setPosition(6, QTextCursor::KeepAnchor);
-    form->Text2->setTextCursor(selection);
-    QTextCursor activity(form->Text1->document());
-    activity.setPosition(0);
-    activity.setPosition(4, QTextCursor::KeepAnchor);
-    form->Text1->setTextCursor(activity);
+    form->Text2->setSelection(0, 6);
+    form->Text1->setSelection(0, 4);
 
     QTest::mouseClick(form->Text2->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(!form->Text2->textCursor().hasSelection());
-    QCOMPARE(form->Text2->textCursor().position(), form->Text2->text().size());
-    QCOMPARE(form->Text1->textCursor().selectedText(), QStringLiteral("acti"));
+    QVERIFY(!form->Text2->hasSelection());
+    QCOMPARE(form->Text2->caretPosition(), form->Text2->text().size());
+    QCOMPARE(form->Text1->selectedText(), QStringLiteral("acti"));
 
     QTest::mouseDClick(form->Text1->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(!form->Text1->textCursor().hasSelection());
-    QCOMPARE(form->Text1->textCursor().position(), form->Text1->text().size());
+    QVERIFY(!form->Text1->hasSelection());
+    QCOMPARE(form->Text1->caretPosition(), form->Text1->text().size());
 }
 
 // The user scrolled both panes back while their carets stayed at the end: a write to either pane
@@ -166,7 +155,7 @@ void ConsoleTest::writeBringsBothEndsIntoView() {
     for (ConsolePane* pane : {form->Text1, form->Text2}) {
         QVERIFY(pane->verticalScrollBar()->maximum() > 0);
         pane->verticalScrollBar()->setValue(0);
-        QVERIFY(pane->textCursor().atEnd());
+        QCOMPARE(pane->caretPosition(), pane->text().size());
         QVERIFY(!pane->viewport()->rect().contains(pane->cursorRect()));
     }
 

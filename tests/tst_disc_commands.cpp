@@ -1,7 +1,7 @@
 // The File menu's disc commands, driven through their menu items: the console lines each
 // outcome adds, the disc state the window shows afterwards and the CD audio device's commands.
 
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "disc/DiscFiles.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The listing of a disc image's first 100 bytes in the activity pane.
 
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "support/RecordingDevice.h"
 #include "ui/Form1.h"
 
@@ -24,7 +24,7 @@ QString writeImage(const QTemporaryDir& folder, const QByteArray& bytes) {
 class PaneWatch : public QObject {
 public:
     explicit PaneWatch(ConsolePane* pane) {
-        connect(pane, &QPlainTextEdit::textChanged, this, [this, pane] { texts.append(pane->text()); });
+        connect(pane, &ConsolePane::textChanged, this, [this, pane] { texts.append(pane->text()); });
     }
     QString listing() const {
         QString longest;
@@ -143,20 +143,17 @@ void DiscListingTest::paneGivenBack() {
     w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
     w.ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
     const QString status = w.Text2->text();
-    const QFont font = w.Text1->document()->defaultFont();
-    QTextCursor selected = w.Text2->textCursor();
-    selected.setPosition(2);
-    selected.setPosition(4, QTextCursor::KeepAnchor);
-    w.Text2->setTextCursor(selected);
+    const QFont font = w.Text1->font();
+    w.Text2->setSelection(2, 4);
 
     QCOMPARE(w.DumpImageHeader(path), listed);
 
     QCOMPARE(w.Text1->text(), activity);
     QCOMPARE(w.Text2->text(), status);
-    QCOMPARE(w.Text1->document()->defaultFont(), font);
+    QCOMPARE(w.Text1->font(), font);
     for (ConsolePane* pane : {w.Text1, w.Text2}) {
-        QVERIFY(pane->textCursor().atEnd());
-        QVERIFY(!pane->textCursor().hasSelection());
+        QCOMPARE(pane->caretPosition(), pane->text().size());
+        QVERIFY(!pane->hasSelection());
     }
     // Further writes go on from the kept text, as if the listing had never been there.
     w.ConsoleWrite(QStringLiteral("done"), ActivityAppend);

@@ -1,4 +1,4 @@
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
 #include "ui/Form1.h"

@@ -3,7 +3,7 @@
 // emptied, stays where it was after a warm-up; the device gives back every file descriptor and
 // thread it took.
 
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"

@@ -1,4 +1,4 @@
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "support/MemoryUse.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"

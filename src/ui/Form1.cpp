@@ -1,6 +1,6 @@
 #include "ui/Form1.h"
 
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 #include "core/SettingsReader.h"
 #include "core/UnitReport.h"
 #include "core/Version.h"
