@@ -148,7 +148,12 @@ void ConsolePane::selectAll() {
 
 void ConsolePane::copy() const {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setText(selectionForClipboard());
+}
+
+// Other programs take lines ended by line feeds, as a text box gives them.
+QString ConsolePane::selectionForClipboard() const {
+    return selectedText().replace(lineBreak, QStringLiteral("\n"));
 }
 
 QRect ConsolePane::cursorRect() const {

@@ -75,6 +75,7 @@ private:
     void drawRow(QPainter& painter, const ConsoleText::Row& row, qreal y) const;
     bool moveCaretByKey(QKeyEvent* event);
     void restartBlink();
+    QString selectionForClipboard() const;
     void announceText(qsizetype from);
 
     ConsoleText m_shown;

@@ -127,7 +127,7 @@ void ConsolePane::mouseReleaseEvent(QMouseEvent* event) {
     // pastes it, before the click puts the caret at the end.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (m_selecting && hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+        clipboard->setText(selectionForClipboard(), QClipboard::Selection);
     m_selecting = false;
     Q_EMIT clicked();
 }

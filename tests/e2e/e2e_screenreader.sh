@@ -1,0 +1,26 @@
+#!/bin/bash
+# The console panes as a screen reader reads them: the real program under a virtual display on
+# a session bus with the accessibility bus, both panes read through AT-SPI and compared with the
+# start-up report character for character.
+# Usage: e2e_screenreader.sh <program folder>
+set -u
+
+folder=$(realpath "${1:?program folder}")
+source "$(dirname "$0")/display.sh"
+trap finish_run EXIT
+
+start_display || fail "the virtual display did not start"
+# A session bus of the run's own; it starts the accessibility bus when the program asks for it.
+dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus.pid" \
+    2>"$work/dbus.log" || fail "no session bus"
+pids+=($(cat "$work/bus.pid"))
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+
+# Without a desktop that turns accessibility on, Qt is told to. The reader runs on the
+# system's Python, where Debian puts pyatspi.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/palvo" >"$work/palvo.log" 2>&1 &
+pids+=($!)
+wait_for 150 main_window || fail "the main window did not appear"
+/usr/bin/python3 "$(dirname "$0")/read_panes.py" >"$work/reader.log" 2>&1 || fail "$(cat "$work/reader.log")"
+
+echo "PASS: both panes read through the accessibility bus as the start-up report"

@@ -1,0 +1,90 @@
+"""Reads Palvo's two console panes through the accessibility bus, as a screen reader does, and
+checks them against the start-up report, character for character."""
+
+import sys
+import time
+
+import pyatspi
+
+ACTIVITY = "\n".join([
+    "Init...",
+    "Saturn Control Unit (SCU)...done",
+    "SH2 emulation...done",
+    "VDP 1...done",
+    "VDP 2...done",
+    "Sound...done",
+])
+STATUS = "\n".join([
+    "Init...",
+    "SCU communication -->GO",
+    "SH2 communication -->FAIL",
+    "VDP 1 communication -->GO",
+    "VDP 2 communication -->GO",
+    "Sound communication -->GO",
+    "WARNING:  There was 1 failure during initialization!",
+])
+
+
+def find_pane(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        found = pyatspi.findDescendant(app, lambda node: node is not None and node.name == name)
+        if found is not None:
+            return found
+    return None
+
+
+def wait_for_pane(name, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pane = find_pane(name)
+        if pane is not None:
+            return pane
+        time.sleep(0.2)
+    sys.exit(f"FAIL: no object named {name!r} on the accessibility bus")
+
+
+def check(pane, name, expected):
+    problems = []
+    states = pane.getState()
+    if not states.contains(pyatspi.STATE_MULTI_LINE):
+        problems.append("not multi-line")
+    if states.contains(pyatspi.STATE_EDITABLE):
+        problems.append("editable")
+    text = pane.queryText()
+    # The report is written before the window is shown; wait only for the bus to catch up.
+    deadline = time.monotonic() + 10
+    read = text.getText(0, -1)
+    while read != expected and time.monotonic() < deadline:
+        time.sleep(0.2)
+        read = text.getText(0, -1)
+    if read != expected:
+        first = next((i for i, (a, b) in enumerate(zip(read, expected)) if a != b), min(len(read), len(expected)))
+        problems.append(f"text differs from character {first}: read {read!r}, expected {expected!r}")
+    if text.characterCount != len(expected):
+        problems.append(f"{text.characterCount} characters, expected {len(expected)}")
+    if text.caretOffset != len(expected):
+        problems.append(f"caret at {text.caretOffset}, expected at the end, {len(expected)}")
+    # Each line of the report, read line by line as a screen reader moves through it.
+    offset = 0
+    for line in expected.split("\n"):
+        said, start, _ = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if start != offset or not line.startswith(said.rstrip("\n")) or not said:
+            problems.append(f"line at {offset} read as {said!r}, expected the start of {line!r}")
+        offset += len(line) + 1
+    if problems:
+        print(f"FAIL: {name}: " + "; ".join(problems))
+        return False
+    return True
+
+
+def main():
+    panes = [("Activity pane", ACTIVITY), ("Status pane", STATUS)]
+    results = [check(wait_for_pane(name, 30), name, expected) for name, expected in panes]
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()
