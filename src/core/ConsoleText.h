@@ -52,7 +52,7 @@ public:
 private:
     // Every this many lines the table keeps the number of rows before them, so that finding a row
     // looks at no more than this many lines.
-    static constexpr qsizetype linesPerStep = 256;
+    static constexpr qsizetype linesPerStep = 64;
     // Longer lines are cut at the pane's width without looking for words, so that no line,
     // however long, makes painting a row slow.
     static constexpr qsizetype longestWrappedByWords = 64 * 1024;
