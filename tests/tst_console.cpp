@@ -1,12 +1,59 @@
-#include "ui/ConsolePane.h"
+#include "core/ConsoleText.h"
 #include "support/RecordingDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
-#include <QAccessible>
+#include <QTimer>
 
-// ConsoleWrite's four modes, the caret rule on both panes, and the pane's look.
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+
+// What a screen reader reads out of a pane: the whole text through its text interface.
+QString readPane(ConsolePane* pane) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
+}
+
+// Opens the pane's context menu as a right click does and clicks the item with the given text;
+// gives the texts of the menu's items, each with a star when it was enabled.
+QStringList chooseFromContextMenu(ConsolePane* pane, const QString& item) {
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, pane, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* action : menu->actions()) {
+            seen.append(action->text() + (action->isEnabled() ? QStringLiteral("*") : QString()));
+            if (action->text() == item)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+        menu->close();
+    });
+    poll.start();
+    const QPoint at(4, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(pane->viewport(), &event);
+    return seen;
+}
+
+// A point inside the cell of the given character, near its left edge, where a click puts the
+// caret in front of it.
+QPoint inFrontOf(ConsolePane* pane, qsizetype offset) {
+    const QRect cell = pane->cellRect(offset);
+    return QPoint(cell.left() + 1, cell.center().y());
+}
+} // namespace
+
+// ConsoleWrite's four modes, the caret rule on both panes, and the pane's look and use.
 class ConsoleTest : public QObject {
     Q_OBJECT
 
@@ -17,6 +64,14 @@ private Q_SLOTS:
     void paneLooksLikeAConsole();
     void clickMovesOnlyThatPanesCaret();
     void writeBringsBothEndsIntoView();
+    void textReadsBackAsWritten_data();
+    void textReadsBackAsWritten();
+    void longLinesWrapAtThePaneWidth();
+    void rowsFollowManyWrites();
+    void selectAndCopyByKeyboardAndMouse();
+    void contextMenuSelectsAllAndCopies();
+    void keysAndWheelMoveThroughThePane();
+    void hundredMegabytesWrittenAndReadBack();
 
 private:
     static std::unique_ptr<Form1> window() {
@@ -163,6 +218,196 @@ void ConsoleTest::writeBringsBothEndsIntoView() {
 
     for (ConsolePane* pane : {form->Text1, form->Text2})
         QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
+}
+
+void ConsoleTest::textReadsBackAsWritten_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("modes");
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("lone CR") << QStringList{"a\rb"} << QList<int>{1} << "a\rb" << 1;
+    QTest::newRow("lone LF") << QStringList{"a\nb"} << QList<int>{1} << "a\nb" << 1;
+    QTest::newRow("paragraph separator")
+        << QStringList{QStringLiteral("a\u2029b")} << QList<int>{1} << QStringLiteral("a\u2029b") << 1;
+    QTest::newRow("CR and LF in two writes")
+        << QStringList{"a\r", "\nb"} << QList<int>{1, 1} << "a\r\nb" << 2;
+    QTest::newRow("new line after a CR") << QStringList{"a\r", "b"} << QList<int>{1, 0} << "a\r\r\nb" << 2;
+}
+
+// The pane holds exactly the characters written; only CR LF breaks a line, and a screen reader
+// hears each CR LF as one line feed.
+void ConsoleTest::textReadsBackAsWritten() {
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, modes);
+    QFETCH(QString, activity);
+    QFETCH(int, lines);
+
+    auto form = window();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        form->ConsoleWrite(texts[i], static_cast<ConsoleMode>(modes[i]));
+    QCOMPARE(form->Text1->text(), activity);
+    QCOMPARE(form->Text1->shownText().lineCount(), lines);
+    QCOMPARE(readPane(form->Text1), QString(activity).replace(crlf, QStringLiteral("\n")));
+    QCOMPARE(form->Text1->caretPosition(), activity.size());
+}
+
+void ConsoleTest::longLinesWrapAtThePaneWidth() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    ConsolePane* pane = form->Text2;
+    const QString warning = QStringLiteral("WARNING:  There was 1 failure during initialization!");
+    const QString unbroken(200, QLatin1Char('x'));
+    form->ConsoleWrite(warning, StatusAppend);
+    form->ConsoleWrite(unbroken, StatusNewLine);
+
+    // Every character stands inside the pane; there is nothing to scroll to sideways.
+    const int width = pane->viewport()->width();
+    for (qsizetype at = 0; at < pane->text().size(); ++at)
+        QVERIFY2(pane->cellRect(at).right() < width, qPrintable(QString::number(at)));
+    // The warning breaks after a word, as a text box breaks it; a line without spaces anywhere.
+    const ConsoleText& shown = pane->shownText();
+    const ConsoleText::Place word = shown.placeOf(warning.indexOf(QLatin1String("initialization")));
+    QCOMPARE(word.row, 1);
+    QCOMPARE(word.column, 0);
+    const qsizetype xs = shown.lineStart(1);
+    QCOMPARE(shown.row(shown.placeOf(xs).row).length, shown.columns());
+    QVERIFY(pane->cellRect(xs + shown.columns() - 1).right() >= width - pane->cellRect(xs).width() * 2);
+    QCOMPARE(shown.placeOf(xs + shown.columns()).column, 0);
+}
+
+// The rows are counted as the lines arrive, and the scroll bar reaches exactly the last of them.
+void ConsoleTest::rowsFollowManyWrites() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (int line = 0; line < 500; ++line) {
+        form->ConsoleWrite(QStringLiteral("Loading sample-disc/palvo-sample.bin..."), ActivityNewLine);
+        form->ConsoleWrite(QString(line % 90, QLatin1Char('+')), ActivityAppend);
+    }
+    ConsolePane* pane = form->Text1;
+    ConsoleText counted;
+    counted.setColumns(pane->shownText().columns());
+    counted.append(pane->text());
+    QCOMPARE(pane->shownText().rowCount(), counted.rowCount());
+    QVERIFY(counted.rowCount() > 1000);
+    const QScrollBar* bar = pane->verticalScrollBar();
+    QCOMPARE(bar->maximum() + bar->pageStep(), counted.rowCount());
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void ConsoleTest::selectAndCopyByKeyboardAndMouse() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ConsoleWrite(QStringLiteral("line one"), ActivityAppend);
+    form->ConsoleWrite(QStringLiteral("line two"), ActivityNewLine);
+    ConsolePane* pane = form->Text1;
+    pane->setFocus();
+    QTRY_VERIFY(pane->hasFocus());
+
+    QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(pane->selectedText(), pane->text());
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line one\nline two"));
+
+    // A drag selects while the button is held; letting go is a click, which puts the caret at
+    // the end.
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, inFrontOf(pane, 5));
+    QTest::mouseMove(pane->viewport(), inFrontOf(pane, 12));
+    QCOMPARE(pane->selectedText(), QStringLiteral("one\r\nli"));
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, inFrontOf(pane, 12));
+    QVERIFY(!pane->hasSelection());
+    QCOMPARE(pane->caretPosition(), pane->text().size());
+}
+
+void ConsoleTest::contextMenuSelectsAllAndCopies() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ConsoleWrite(QStringLiteral("SCU -->GO"), StatusAppend);
+    form->ConsoleWrite(QStringLiteral("SCU -->CDPLAY"), StatusNewLine);
+    ConsolePane* pane = form->Text2;
+    QGuiApplication::clipboard()->clear();
+
+    QCOMPARE(chooseFromContextMenu(pane, QStringLiteral("Select All")),
+             (QStringList{QStringLiteral("&Copy"), QStringLiteral("Select All*")}));
+    QCOMPARE(pane->selectedText(), pane->text());
+    QCOMPARE(chooseFromContextMenu(pane, QStringLiteral("&Copy")),
+             (QStringList{QStringLiteral("&Copy*"), QStringLiteral("Select All*")}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SCU -->GO\nSCU -->CDPLAY"));
+}
+
+void ConsoleTest::keysAndWheelMoveThroughThePane() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    for (int line = 0; line < 200; ++line)
+        form->ConsoleWrite(QStringLiteral("activity %1").arg(line), ActivityNewLine);
+    ConsolePane* pane = form->Text1;
+    pane->setFocus();
+    QTRY_VERIFY(pane->hasFocus());
+    QScrollBar* bar = pane->verticalScrollBar();
+    const int page = bar->pageStep();
+    QVERIFY(page > 1);
+
+    QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(pane->caretPosition(), 0);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    QCOMPARE(bar->value(), page);
+    QCOMPARE(pane->shownText().placeOf(pane->caretPosition()).row, page);
+    QTest::keyClick(pane, Qt::Key_Down, Qt::ShiftModifier);
+    const ConsoleText& shown = pane->shownText();
+    QCOMPARE(pane->selectedText(),
+             pane->text().mid(shown.lineStart(page), shown.lineStart(page + 1) - shown.lineStart(page)));
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(pane->caretPosition(), pane->text().size());
+    QVERIFY(!pane->hasSelection());
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    QCOMPARE(bar->value(), bar->maximum() - page);
+
+    const QPoint middle = pane->viewport()->rect().center();
+    QWheelEvent wheel(middle, pane->viewport()->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->viewport(), &wheel);
+    QCOMPARE(bar->value(), bar->maximum() - page - QApplication::wheelScrollLines());
+}
+
+// However long the run, the pane keeps every character: a hundred million of them, written a
+// megabyte at a time, come back in order, and a screen reader finds the last line.
+void ConsoleTest::hundredMegabytesWrittenAndReadBack() {
+    auto form = window();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QString piece;
+    for (int line = 0; piece.size() < 1024 * 1024; ++line)
+        piece += crlf + QStringLiteral("Loading sample-disc/palvo-sample.bin...done %1").arg(line);
+    const qsizetype linesInPiece = piece.count(crlf);
+    constexpr int pieces = 100;
+    for (int i = 0; i < pieces; ++i)
+        form->ConsoleWrite(piece, ActivityAppend);
+
+    ConsolePane* pane = form->Text1;
+    const QString& text = pane->text();
+    QCOMPARE(text.size(), pieces * piece.size());
+    for (int i = 0; i < pieces; ++i)
+        QVERIFY2(QStringView(text).mid(i * piece.size(), piece.size()) == piece,
+                 qPrintable(QString::number(i)));
+    QCOMPARE(pane->shownText().lineCount(), pieces * linesInPiece + 1);
+    QCOMPARE(pane->caretPosition(), text.size());
+    QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
+
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    QCOMPARE(reader->characterCount(), text.size() - pieces * linesInPiece);
+    const QString lastLine = piece.mid(piece.lastIndexOf(crlf) + 2);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(reader->textAtOffset(reader->characterCount() - 1, QAccessible::ParagraphBoundary, &start, &end),
+             lastLine);
+    QCOMPARE(end, reader->characterCount());
 }
 
 QTEST_MAIN(ConsoleTest)
