@@ -1,17 +1,18 @@
 #include "BenchWindow.h"
 
-#include "core/ConsolePane.h"
+#include "Fixtures.h"
+
 #include "disc/CdAudioDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 
 namespace {
 class SilentDevice : public CdAudioDevice {
@@ -22,24 +23,13 @@ public:
     void close() override {}
 };
 
-int endOf(ConsolePane* pane) {
-    return pane->document()->characterCount() - 1;
+// A copy of its own, so that the pane's next write does not have to copy the text it shares.
+QString copyOf(const QString& text) {
+    return QStringView(text).toString();
 }
+} // namespace
 
-void cutBack(ConsolePane* pane, int end) {
-    if (endOf(pane) == end)
-        return;
-    QTextCursor cursor(pane->document());
-    cursor.setPosition(end);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-}
-
-// Adds console lines of the program's own kinds to the pane until it holds at least the given
-// number of characters.
-void growPane(ConsolePane* pane, qsizetype characters) {
-    if (characters == 0)
-        return;
+QString consoleLines(qsizetype characters) {
     // A session's worth of lines: loads, listings, plays and unloads, 20 characters a line
     // on average.
     const QStringList session = {QString(),
@@ -54,15 +44,13 @@ void growPane(ConsolePane* pane, qsizetype characters) {
                                  QStringLiteral("Saturn Control Unit (SCU)...done")};
     const QString lineBreak = QStringLiteral("\r\n");
     QString lines;
-    lines.reserve(characters + 64);
+    lines.reserve(characters + 512);
     while (lines.size() < characters) {
         for (const QString& line : session)
             lines += lineBreak + line;
     }
-    pane->appendText(lines);
-    pane->moveCaretToEnd();
+    return lines;
 }
-} // namespace
 
 BenchWindow::BenchWindow(qsizetype activityCharacters)
     : m_form(std::make_unique<Form1>(std::make_unique<SilentDevice>())) {
@@ -73,26 +61,39 @@ BenchWindow::BenchWindow(qsizetype activityCharacters)
         std::cerr << "The main window did not load: " << failure.toStdString() << '\n';
         std::exit(1);
     }
-    growPane(m_form->Text1, activityCharacters);
+    // Shown first: a pane counts its rows at its own width.
     m_form->show();
+    settle();
+    if (activityCharacters > 0)
+        m_form->ConsoleWrite(consoleLines(activityCharacters), ActivityAppend);
     settle();
     mark();
 }
 
 BenchWindow::~BenchWindow() = default;
 
-void BenchWindow::mark() {
-    m_activityEnd = endOf(m_form->Text1);
-    m_statusEnd = endOf(m_form->Text2);
+ConsolePane& BenchWindow::activityPane() const {
+    return *m_form->findChild<ConsolePane*>(QStringLiteral("Text1"));
 }
 
-int BenchWindow::grownSinceMark() const {
-    return endOf(m_form->Text1) - m_activityEnd + endOf(m_form->Text2) - m_statusEnd;
+ConsolePane& BenchWindow::statusPane() const {
+    return *m_form->findChild<ConsolePane*>(QStringLiteral("Text2"));
+}
+
+void BenchWindow::mark() {
+    m_activity = copyOf(activityPane().text());
+    m_status = copyOf(statusPane().text());
 }
 
 void BenchWindow::rewind() {
-    cutBack(m_form->Text1, m_activityEnd);
-    cutBack(m_form->Text2, m_statusEnd);
+    const qsizetype grown =
+        activityPane().text().size() - m_activity.size() + statusPane().text().size() - m_status.size();
+    if (grown <= std::max<qsizetype>(64 * 1024, (m_activity.size() + m_status.size()) / 100))
+        return;
+    for (auto [pane, text] : {std::pair(&activityPane(), &m_activity), std::pair(&statusPane(), &m_status)}) {
+        pane->clear();
+        pane->appendText(*text);
+    }
     m_form->ConsoleWrite(QString(), ActivityAppend);
     settle();
 }
@@ -100,4 +101,12 @@ void BenchWindow::rewind() {
 void BenchWindow::settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+BenchWindow& benchWindow(qsizetype activityCharacters) {
+    static std::map<qsizetype, BenchWindow*> windows;
+    BenchWindow*& window = windows[activityCharacters];
+    if (!window)
+        window = &fixture<BenchWindow>(activityCharacters);
+    return *window;
 }

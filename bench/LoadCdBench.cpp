@@ -1,4 +1,4 @@
-// The whole Load CD command, header listing included: with a 1 MB activity pane against an
+// The whole Load CD command, header listing included: with a 100 MB activity pane against an
 // empty one, and of a 2 GB image against a 1 KB one.
 
 #include "BenchWindow.h"
@@ -17,7 +17,6 @@
 #include <iostream>
 
 namespace {
-constexpr qsizetype oneMegabyte = 1024 * 1024;
 constexpr qint64 twoGigabytes = qint64(2) * 1024 * 1024 * 1024;
 
 // A folder holding one disc image of the given size; all but its first kilobyte is a hole.
@@ -42,11 +41,10 @@ private:
 };
 
 struct LoadCase {
-    LoadCase(qint64 imageSize, qsizetype paneCharacters) : disc(imageSize), window(paneCharacters) {
-        window.form().setCDPath(disc.cdPath());
-    }
+    LoadCase(qint64 imageSize, qsizetype paneCharacters)
+        : disc(imageSize), window(benchWindow(paneCharacters)) {}
     DiscFolder disc;
-    BenchWindow window;
+    BenchWindow& window;
 };
 
 LoadCase& emptyPane() {
@@ -54,8 +52,8 @@ LoadCase& emptyPane() {
     return load;
 }
 
-LoadCase& megabytePane() {
-    static LoadCase& load = fixture<LoadCase>(1024, oneMegabyte);
+LoadCase& largePane() {
+    static LoadCase& load = fixture<LoadCase>(1024, hundredMegabytes);
     return load;
 }
 
@@ -67,6 +65,8 @@ LoadCase& largeImage() {
 // Load CD as the menu gives it; then, untimed, back to No disc and the panes as they were.
 void loadCd(benchmark::State& state, LoadCase& load) {
     Form1& form = load.window.form();
+    // Windows are shared: each case names its own disc folder.
+    form.setCDPath(load.disc.cdPath());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         form.mnuFileLoad->trigger();
@@ -91,9 +91,9 @@ void add(const char* name, LoadCase& (*which)()) {
 
 void addLoadCdBenchmarks(RatioTable& table) {
     add("load_cd/empty_pane", emptyPane);
-    add("load_cd/1MB_pane", megabytePane);
+    add("load_cd/100MB_pane", largePane);
     add("load_cd/2GB_image", largeImage);
     table.addRow(
-        {"Load CD, activity pane of 1 MB vs empty", "load_cd/1MB_pane", "load_cd/empty_pane", "us", 2.0});
+        {"Load CD, activity pane of 100 MB vs empty", "load_cd/100MB_pane", "load_cd/empty_pane", "us", 1.2});
     table.addRow({"Load CD, image of 2 GB vs 1 KB", "load_cd/2GB_image", "load_cd/empty_pane", "us", 1.2});
 }

@@ -18,6 +18,10 @@ void RatioTable::addRow(Row row) {
     m_rows.push_back(std::move(row));
 }
 
+void RatioTable::addFigures(Figures figures) {
+    m_figures.push_back(std::move(figures));
+}
+
 void RatioTable::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -41,5 +45,10 @@ void RatioTable::printRows(std::ostream& out) const {
                       inUnit(measured->second, m_bytes.at(row.measured), row.unit),
                       inUnit(baseline->second, m_bytes.at(row.baseline), row.unit));
         out << row.what << '\t' << figures << '\t' << row.unit << '\t' << row.target << '\n';
+    }
+    for (const Figures& figures : m_figures) {
+        char numbers[128];
+        std::snprintf(numbers, sizeof numbers, "%.4g\t%.4g", figures.measured, figures.baseline);
+        out << figures.what << '\t' << numbers << '\t' << figures.unit << '\t' << figures.target << '\n';
     }
 }

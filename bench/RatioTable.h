@@ -22,9 +22,20 @@ public:
         double target;
     };
 
+    // Two figures measured outside the benchmarks, such as memory, held against each other the
+    // same way.
+    struct Figures {
+        std::string what;
+        double measured;
+        double baseline;
+        std::string unit;
+        double target;
+    };
+
     RatioTable();
 
     void addRow(Row row);
+    void addFigures(Figures figures);
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // One line a row, tab-separated: what, measured figure, baseline figure, unit, target.
@@ -33,6 +44,7 @@ public:
 
 private:
     std::vector<Row> m_rows;
+    std::vector<Figures> m_figures;
     std::map<std::string, double> m_medianSeconds;
     std::map<std::string, double> m_bytes;
 };

@@ -32,7 +32,10 @@ int main(int argc, char* argv[]) {
         return 1;
 
     RatioTable table;
+    // Memory first, while the heap holds little else.
+    addPaneMemoryFigures(table);
     addConsoleWriteBenchmarks(table);
+    addPanePaintBenchmarks(table);
     addLoadCdBenchmarks(table);
     addSettingsReadBenchmarks(table);
     // The console report goes to standard error; standard output gets the table rows alone.

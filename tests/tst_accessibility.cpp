@@ -1,11 +1,11 @@
 // What a screen reader finds in Palvo's windows, read through Qt's accessibility interfaces as
 // an assistive tool reads them, and the dialogs worked by keyboard alone.
 
-#include "ui/ConsolePane.h"
 #include "core/UnitReport.h"
 #include "support/RecordingDevice.h"
 #include "ui/About.h"
 #include "ui/CDOps.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QAccessible>
@@ -130,10 +130,16 @@ private Q_SLOTS:
     void menusHaveDistinctAccessKeys();
     void cdOptionsByKeyboardAlone();
     void aboutByKeyboardAlone();
+    void paneTextPieces_data();
+    void paneTextPieces();
+    void paneCaretAndSelection();
 
 private:
     // A main window loaded from the program folder, whose settings name the sample disc.
     void loadMainWindow();
+
+    // The status pane of a shown window, holding three lines.
+    ConsolePane* threeLinePane();
 
     QString m_startFolder;
     std::unique_ptr<Form1> m_form;
@@ -389,6 +395,85 @@ void AccessibilityTest::aboutByKeyboardAlone() {
     press(Qt::Key_Space);
     QTRY_VERIFY(!openWindow<About>());
     QVERIFY(m_form->isEnabled());
+}
+
+ConsolePane* AccessibilityTest::threeLinePane() {
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        return nullptr;
+    m_form->ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+    m_form->ConsoleWrite(QStringLiteral("SCU communication -->GO"), StatusNewLine);
+    m_form->ConsoleWrite(QStringLiteral("Sound...done"), StatusNewLine);
+    return m_form->Text2;
+}
+
+void AccessibilityTest::paneTextPieces_data() {
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("start");
+
+    // The reader's text: "Init...\nSCU communication -->GO\nSound...done".
+    QTest::newRow("character") << int(QAccessible::CharBoundary) << "at" << 8 << "S" << 8;
+    QTest::newRow("character before") << int(QAccessible::CharBoundary) << "before" << 8 << "\n" << 7;
+    QTest::newRow("character after") << int(QAccessible::CharBoundary) << "after" << 8 << "C" << 9;
+    QTest::newRow("word") << int(QAccessible::WordBoundary) << "at" << 14 << "communication" << 12;
+    QTest::newRow("word before") << int(QAccessible::WordBoundary) << "before" << 14 << "SCU " << 8;
+    QTest::newRow("line") << int(QAccessible::LineBoundary) << "at" << 10 << "SCU communication -->GO" << 8;
+    QTest::newRow("line before") << int(QAccessible::LineBoundary) << "before" << 10 << "Init..." << 0;
+    QTest::newRow("line after") << int(QAccessible::LineBoundary) << "after" << 10 << "Sound...done" << 32;
+    QTest::newRow("line after the first")
+        << int(QAccessible::LineBoundary) << "after" << 7 << "SCU communication -->GO" << 8;
+    QTest::newRow("paragraph") << int(QAccessible::ParagraphBoundary) << "at" << 40 << "Sound...done" << 32;
+    QTest::newRow("whole text") << int(QAccessible::NoBoundary) << "at" << 3
+                                << "Init...\nSCU communication -->GO\nSound...done" << 0;
+}
+
+// A screen reader moves through a pane by character, word and line, as through a text box.
+void AccessibilityTest::paneTextPieces() {
+    QFETCH(int, boundary);
+    QFETCH(QString, where);
+    QFETCH(int, offset);
+    QFETCH(QString, piece);
+    QFETCH(int, start);
+
+    ConsolePane* pane = threeLinePane();
+    QVERIFY(pane);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    const auto type = static_cast<QAccessible::TextBoundaryType>(boundary);
+    int from = -1;
+    int to = -1;
+    const QString read = where == QLatin1String("at")       ? text->textAtOffset(offset, type, &from, &to)
+                         : where == QLatin1String("before") ? text->textBeforeOffset(offset, type, &from, &to)
+                                                            : text->textAfterOffset(offset, type, &from, &to);
+    QCOMPARE(read, piece);
+    QCOMPARE(from, start);
+    QCOMPARE(to, start + piece.size());
+}
+
+void AccessibilityTest::paneCaretAndSelection() {
+    ConsolePane* pane = threeLinePane();
+    QVERIFY(pane);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    QCOMPARE(text->characterCount(), 44);
+    QCOMPARE(text->cursorPosition(), 44);
+    QCOMPARE(text->selectionCount(), 0);
+
+    // The reader's offset 8 is the first character of the second line, after CR LF in the pane.
+    text->setCursorPosition(8);
+    QCOMPARE(pane->caretPosition(), 9);
+    text->setSelection(0, 8, 11);
+    QCOMPARE(pane->selectedText(), QStringLiteral("SCU"));
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 8);
+    QCOMPARE(end, 11);
+    QCOMPARE(text->selectionCount(), 1);
+    QVERIFY(
+        text->characterRect(8).intersects(QRect(pane->viewport()->mapToGlobal(QPoint(0, 0)), pane->size())));
+    QCOMPARE(text->offsetAtPoint(text->characterRect(9).center()), 9);
 }
 
 QTEST_MAIN(AccessibilityTest)

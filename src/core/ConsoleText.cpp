@@ -104,6 +104,9 @@ void ConsoleText::recountRows() {
 }
 
 qsizetype ConsoleText::rowsBeforeLine(qsizetype line) const {
+    // The caret mostly stands on the last line, whose rows are the last ones.
+    if (line == lineCount() - 1)
+        return m_rowCount - rowsOf(lineText(line));
     qsizetype rows = m_rowsBeforeStep[line / linesPerStep];
     for (qsizetype each = line - line % linesPerStep; each < line; ++each)
         rows += rowsOf(lineText(each));
@@ -111,17 +114,29 @@ qsizetype ConsoleText::rowsBeforeLine(qsizetype line) const {
 }
 
 ConsoleText::Row ConsoleText::row(qsizetype row) const {
-    row = std::clamp<qsizetype>(row, 0, m_rowCount - 1);
-    const auto step = std::upper_bound(m_rowsBeforeStep.cbegin(), m_rowsBeforeStep.cend(), row) - 1;
+    return rows(row, 1).value(0);
+}
+
+QList<ConsoleText::Row> ConsoleText::rows(qsizetype first, qsizetype count) const {
+    first = std::clamp<qsizetype>(first, 0, m_rowCount - 1);
+    count = std::min(count, m_rowCount - first);
+    const auto step = std::upper_bound(m_rowsBeforeStep.cbegin(), m_rowsBeforeStep.cend(), first) - 1;
     qsizetype rows = *step;
     qsizetype line = (step - m_rowsBeforeStep.cbegin()) * linesPerStep;
-    for (qsizetype count = rowsOf(lineText(line)); row >= rows + count; count = rowsOf(lineText(++line)))
-        rows += count;
-    const QStringView shown = lineText(line);
-    const QList<qsizetype> starts = rowStarts(shown);
-    const qsizetype index = row - rows;
-    const qsizetype end = index + 1 < starts.size() ? starts[index + 1] : shown.size();
-    return {line, m_lineStarts[line] + starts[index], end - starts[index]};
+    for (qsizetype each = rowsOf(lineText(line)); first >= rows + each; each = rowsOf(lineText(++line)))
+        rows += each;
+    // From the line that holds the first row on, row after row.
+    QList<Row> found;
+    found.reserve(count);
+    for (qsizetype index = first - rows; found.size() < count; ++line, index = 0) {
+        const QStringView shown = lineText(line);
+        const QList<qsizetype> starts = rowStarts(shown);
+        for (; index < starts.size() && found.size() < count; ++index) {
+            const qsizetype end = index + 1 < starts.size() ? starts[index + 1] : shown.size();
+            found.append({line, m_lineStarts[line] + starts[index], end - starts[index]});
+        }
+    }
+    return found;
 }
 
 ConsoleText::Place ConsoleText::placeOf(qsizetype offset) const {

@@ -38,6 +38,8 @@ public:
     void setColumns(int columns);
     qsizetype rowCount() const { return m_rowCount; }
     Row row(qsizetype row) const;
+    // Rows one after the other, found at once.
+    QList<Row> rows(qsizetype first, qsizetype count) const;
     // A caret at the end of a line stays on its last row, also when that row is full.
     Place placeOf(qsizetype offset) const;
     qsizetype offsetAt(qsizetype row, qsizetype column) const;

@@ -81,18 +81,18 @@ void ConsolePane::appendLine(const QString& text) {
 }
 
 void ConsolePane::clear() {
-    const QString removed =
-        QAccessible::isActive() && !m_listing ? m_shown.readable(0, m_shown.readableSize()) : QString();
-    written().clear();
-    if (!m_listing) {
-        m_anchor = m_caret = 0;
-        updateScrollRange();
-        viewport()->update();
-        if (!removed.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, 0, removed);
-            QAccessible::updateAccessibility(&event);
-        }
+    if (m_listing) {
+        m_listing->clear();
+        Q_EMIT textChanged();
+        return;
     }
+    const QString removed = QAccessible::isActive() ? m_shown.readable(0, m_shown.readableSize()) : QString();
+    m_shown.clear();
+    m_anchor = m_caret = 0;
+    updateScrollRange();
+    viewport()->update();
+    QAccessibleTextRemoveEvent event(this, 0, removed);
+    QAccessible::updateAccessibility(&event);
     Q_EMIT textChanged();
 }
 
@@ -216,9 +216,11 @@ void ConsolePane::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(font());
     const qsizetype first = verticalScrollBar()->value();
-    const qsizetype last = std::min(m_shown.rowCount(), first + rowsInView() + 1);
-    for (qsizetype row = first; row < last; ++row)
-        drawRow(painter, m_shown.row(row), margin + (row - first) * m_rowHeight);
+    qreal y = margin;
+    for (const ConsoleText::Row& row : m_shown.rows(first, rowsInView() + 1)) {
+        drawRow(painter, row, y);
+        y += m_rowHeight;
+    }
     if (m_caretShown && hasFocus())
         painter.fillRect(cursorRect(), palette().color(QPalette::Text));
 }
