@@ -5,13 +5,20 @@
 #include "Benchmarks.h"
 
 #include "ui/ConsolePane.h"
+#include "ui/Form1.h"
 
 namespace {
-// A start-up report and this much more fill the pane's rows.
-constexpr qsizetype oneScreen = 400;
+// A window of its own whose pane holds one session of lines; with the screenful below it holds
+// a little more than it shows.
+constexpr qsizetype oneSession = 1;
 
 void paint(benchmark::State& state, qsizetype paneCharacters) {
-    QWidget* shown = benchWindow(paneCharacters).activityPane().viewport();
+    BenchWindow& window = benchWindow(paneCharacters);
+    // Both panes show the same rows, since drawing costs what the rows in view hold.
+    for (int line = 0; line < 30; ++line)
+        window.form().ConsoleWrite(QStringLiteral("Loading /media/cdrom/game.bin...done"), ActivityNewLine);
+    BenchWindow::settle();
+    QWidget* shown = window.activityPane().viewport();
     for (auto _ : state)
         shown->repaint();
 }
@@ -24,7 +31,7 @@ void add(const char* name, qsizetype paneCharacters) {
 } // namespace
 
 void addPanePaintBenchmarks(RatioTable& table) {
-    add("pane_paint/one_screen", oneScreen);
+    add("pane_paint/one_screen", oneSession);
     add("pane_paint/100MB_pane", hundredMegabytes);
     table.addRow({"Painting the activity pane, 100 MB of text vs one screen", "pane_paint/100MB_pane",
                   "pane_paint/one_screen", "us", 1.2});

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ int main(int argc, char* argv[]) {
         return 1;
 
     RatioTable table;
-    // Memory first, while the heap holds little else.
-    addPaneMemoryFigures(table);
+    // Memory first, while the heap holds little else; a run filtered to some benchmarks leaves it out.
+    const bool filtered = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::string(arg).starts_with("--benchmark_filter");
+    });
+    if (!filtered)
+        addPaneMemoryFigures(table);
     addConsoleWriteBenchmarks(table);
     addPanePaintBenchmarks(table);
     addLoadCdBenchmarks(table);

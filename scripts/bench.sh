@@ -75,7 +75,7 @@ awk -F'\t' '
         result = ratio <= $5 ? "PASS" : "MISS"
         if (result == "MISS") missed++
         what[NR] = $1; measured[NR] = sprintf("%.4g %s", $2, $4); baseline[NR] = sprintf("%.4g %s", $3, $4)
-        ratios[NR] = sprintf("%.2f", ratio); target[NR] = sprintf("<= %.1f", $5); results[NR] = result
+        ratios[NR] = sprintf("%.2f", ratio); target[NR] = sprintf("<= %g", $5); results[NR] = result
         if (length($1) > width) width = length($1)
     }
     END {

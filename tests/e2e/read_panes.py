@@ -1,10 +1,13 @@
 """Reads Palvo's two console panes through the accessibility bus, as a screen reader does, and
-checks them against the start-up report, character for character."""
+checks them against the start-up report, character for character; then has File > Load CD
+write into the activity pane and checks that the new text and the caret's move are told."""
 
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 ACTIVITY = "\n".join([
     "Init...",
@@ -80,9 +83,47 @@ def check(pane, name, expected):
     return True
 
 
+def check_announcements():
+    heard = []
+
+    def listen(event):
+        if event.source is not None and event.source.name == "Activity pane":
+            heard.append((event.type, event.detail1, event.any_data))
+            kinds = {kind for kind, _, _ in heard}
+            if any(kind.startswith("object:text-changed:insert") for kind in kinds) and any(
+                    kind.startswith("object:text-caret-moved") for kind in kinds):
+                pyatspi.Registry.stop()
+
+    def load_cd():
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+l"], check=False)
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(listen, "object:text-changed:insert", "object:text-caret-moved")
+    GLib.timeout_add(300, load_cd)
+    GLib.timeout_add_seconds(15, give_up)
+    pyatspi.Registry.start()
+
+    inserted = [(at, text) for kind, at, text in heard if kind.startswith("object:text-changed:insert")]
+    moves = [at for kind, at, _ in heard if kind.startswith("object:text-caret-moved")]
+    problems = []
+    if not inserted or inserted[0] != (len(ACTIVITY), "\nSearching CD..."):
+        problems.append(f"new text told as {inserted[:3]!r}, expected {(len(ACTIVITY), chr(10) + 'Searching CD...')!r} first")
+    if not moves or moves[0] <= len(ACTIVITY):
+        problems.append(f"caret moves told as {moves[:3]!r}, expected a move past {len(ACTIVITY)}")
+    if problems:
+        print("FAIL: Activity pane after Load CD: " + "; ".join(problems))
+        return False
+    return True
+
+
 def main():
     panes = [("Activity pane", ACTIVITY), ("Status pane", STATUS)]
     results = [check(wait_for_pane(name, 30), name, expected) for name, expected in panes]
+    results.append(check_announcements())
     sys.exit(0 if all(results) else 1)
 
 
