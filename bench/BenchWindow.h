@@ -34,6 +34,8 @@ public:
     static void settle();
 
 private:
+    ConsolePane* pane(const char* name) const;
+
     std::unique_ptr<Form1> m_form;
     QString m_activity;
     QString m_status;

@@ -1,4 +1,5 @@
 #include "core/ConsoleText.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
@@ -129,28 +130,28 @@ void ConsoleTest::writes() {
     QFETCH(QString, statusAfter);
 
     auto form = window();
-    form->Text1->appendText(activityBefore);
-    form->Text2->appendText(statusBefore);
+    control<ConsolePane>(form, "Text1")->appendText(activityBefore);
+    control<ConsolePane>(form, "Text2")->appendText(statusBefore);
     for (qsizetype i = 0; i < texts.size(); ++i)
         form->ConsoleWrite(texts[i], static_cast<ConsoleMode>(modes[i]));
 
-    QCOMPARE(form->Text1->text(), activityAfter);
-    QCOMPARE(form->Text2->text(), statusAfter);
-    QCOMPARE(form->Text1->caretPosition(), activityAfter.size());
-    QCOMPARE(form->Text2->caretPosition(), statusAfter.size());
+    QCOMPARE(control<ConsolePane>(form, "Text1")->text(), activityAfter);
+    QCOMPARE(control<ConsolePane>(form, "Text2")->text(), statusAfter);
+    QCOMPARE(control<ConsolePane>(form, "Text1")->caretPosition(), activityAfter.size());
+    QCOMPARE(control<ConsolePane>(form, "Text2")->caretPosition(), statusAfter.size());
 }
 
 void ConsoleTest::caretRuleClearsBothSelections() {
     auto form = window();
     form->ConsoleWrite(QStringLiteral("activity line"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("status line"), StatusAppend);
-    for (ConsolePane* pane : {form->Text1, form->Text2})
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")})
         pane->setSelection(2, 5);
 
     // A write that changes no pane still brings both carets to the end with nothing selected.
     form->ConsoleWrite(QStringLiteral("ignored"), static_cast<ConsoleMode>(4));
 
-    for (ConsolePane* pane : {form->Text1, form->Text2}) {
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")}) {
         QVERIFY(!pane->hasSelection());
         QCOMPARE(pane->caretPosition(), pane->text().size());
     }
@@ -158,7 +159,7 @@ void ConsoleTest::caretRuleClearsBothSelections() {
 
 void ConsoleTest::paneLooksLikeAConsole() {
     auto form = window();
-    ConsolePane* pane = form->Text1;
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
     QVERIFY(QAccessible::queryAccessibleInterface(pane)->state().readOnly);
     QCOMPARE(pane->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(pane->palette().color(QPalette::Text), QColor(Qt::white));
@@ -184,17 +185,19 @@ void ConsoleTest::clickMovesOnlyThatPanesCaret() {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->ConsoleWrite(QStringLiteral("activity text"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("status text"), StatusAppend);
-    form->Text2->setSelection(0, 6);
-    form->Text1->setSelection(0, 4);
+    control<ConsolePane>(form, "Text2")->setSelection(0, 6);
+    control<ConsolePane>(form, "Text1")->setSelection(0, 4);
 
-    QTest::mouseClick(form->Text2->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(!form->Text2->hasSelection());
-    QCOMPARE(form->Text2->caretPosition(), form->Text2->text().size());
-    QCOMPARE(form->Text1->selectedText(), QStringLiteral("acti"));
+    QTest::mouseClick(control<ConsolePane>(form, "Text2")->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!control<ConsolePane>(form, "Text2")->hasSelection());
+    QCOMPARE(control<ConsolePane>(form, "Text2")->caretPosition(),
+             control<ConsolePane>(form, "Text2")->text().size());
+    QCOMPARE(control<ConsolePane>(form, "Text1")->selectedText(), QStringLiteral("acti"));
 
-    QTest::mouseDClick(form->Text1->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(!form->Text1->hasSelection());
-    QCOMPARE(form->Text1->caretPosition(), form->Text1->text().size());
+    QTest::mouseDClick(control<ConsolePane>(form, "Text1")->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!control<ConsolePane>(form, "Text1")->hasSelection());
+    QCOMPARE(control<ConsolePane>(form, "Text1")->caretPosition(),
+             control<ConsolePane>(form, "Text1")->text().size());
 }
 
 // The user scrolled both panes back while their carets stayed at the end: a write to either pane
@@ -207,7 +210,7 @@ void ConsoleTest::writeBringsBothEndsIntoView() {
         form->ConsoleWrite(QStringLiteral("activity %1").arg(line), ActivityNewLine);
         form->ConsoleWrite(QStringLiteral("status %1").arg(line), StatusNewLine);
     }
-    for (ConsolePane* pane : {form->Text1, form->Text2}) {
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")}) {
         QVERIFY(pane->verticalScrollBar()->maximum() > 0);
         pane->verticalScrollBar()->setValue(0);
         QCOMPARE(pane->caretPosition(), pane->text().size());
@@ -216,7 +219,7 @@ void ConsoleTest::writeBringsBothEndsIntoView() {
 
     form->ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
 
-    for (ConsolePane* pane : {form->Text1, form->Text2})
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")})
         QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
 }
 
@@ -246,17 +249,18 @@ void ConsoleTest::textReadsBackAsWritten() {
     auto form = window();
     for (qsizetype i = 0; i < texts.size(); ++i)
         form->ConsoleWrite(texts[i], static_cast<ConsoleMode>(modes[i]));
-    QCOMPARE(form->Text1->text(), activity);
-    QCOMPARE(form->Text1->shownText().lineCount(), lines);
-    QCOMPARE(readPane(form->Text1), QString(activity).replace(crlf, QStringLiteral("\n")));
-    QCOMPARE(form->Text1->caretPosition(), activity.size());
+    QCOMPARE(control<ConsolePane>(form, "Text1")->text(), activity);
+    QCOMPARE(control<ConsolePane>(form, "Text1")->shownText().lineCount(), lines);
+    QCOMPARE(readPane(control<ConsolePane>(form, "Text1")),
+             QString(activity).replace(crlf, QStringLiteral("\n")));
+    QCOMPARE(control<ConsolePane>(form, "Text1")->caretPosition(), activity.size());
 }
 
 void ConsoleTest::longLinesWrapAtThePaneWidth() {
     auto form = window();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    ConsolePane* pane = form->Text2;
+    ConsolePane* pane = control<ConsolePane>(form, "Text2");
     const QString warning = QStringLiteral("WARNING:  There was 1 failure during initialization!");
     const QString unbroken(200, QLatin1Char('x'));
     form->ConsoleWrite(warning, StatusAppend);
@@ -286,7 +290,7 @@ void ConsoleTest::rowsFollowManyWrites() {
         form->ConsoleWrite(QStringLiteral("Loading sample-disc/palvo-sample.bin..."), ActivityNewLine);
         form->ConsoleWrite(QString(line % 90, QLatin1Char('+')), ActivityAppend);
     }
-    ConsolePane* pane = form->Text1;
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
     ConsoleText counted;
     counted.setColumns(pane->shownText().columns());
     counted.append(pane->text());
@@ -303,7 +307,7 @@ void ConsoleTest::selectAndCopyByKeyboardAndMouse() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->ConsoleWrite(QStringLiteral("line one"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("line two"), ActivityNewLine);
-    ConsolePane* pane = form->Text1;
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
     pane->setFocus();
     QTRY_VERIFY(pane->hasFocus());
 
@@ -328,7 +332,7 @@ void ConsoleTest::contextMenuSelectsAllAndCopies() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->ConsoleWrite(QStringLiteral("SCU -->GO"), StatusAppend);
     form->ConsoleWrite(QStringLiteral("SCU -->CDPLAY"), StatusNewLine);
-    ConsolePane* pane = form->Text2;
+    ConsolePane* pane = control<ConsolePane>(form, "Text2");
     QGuiApplication::clipboard()->clear();
 
     QCOMPARE(chooseFromContextMenu(pane, QStringLiteral("Select All")),
@@ -345,7 +349,7 @@ void ConsoleTest::keysAndWheelMoveThroughThePane() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     for (int line = 0; line < 200; ++line)
         form->ConsoleWrite(QStringLiteral("activity %1").arg(line), ActivityNewLine);
-    ConsolePane* pane = form->Text1;
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
     pane->setFocus();
     QTRY_VERIFY(pane->hasFocus());
     QScrollBar* bar = pane->verticalScrollBar();
@@ -390,7 +394,7 @@ void ConsoleTest::hundredMegabytesWrittenAndReadBack() {
     for (int i = 0; i < pieces; ++i)
         form->ConsoleWrite(piece, ActivityAppend);
 
-    ConsolePane* pane = form->Text1;
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
     const QString& text = pane->text();
     QCOMPARE(text.size(), pieces * piece.size());
     for (int i = 0; i < pieces; ++i)

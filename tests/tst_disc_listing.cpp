@@ -1,7 +1,8 @@
 // The listing of a disc image's first 100 bytes in the activity pane.
 
-#include "ui/ConsolePane.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ void DiscListingTest::lineFormat() {
     const QString image = writeImage(folder, QByteArray(100, char(value)));
     QVERIFY(!image.isEmpty());
     Window window;
-    PaneWatch watch(window.w.Text1);
+    PaneWatch watch(control<ConsolePane>(&window.w, "Text1"));
 
     QVERIFY(window.w.DumpImageHeader(image));
 
@@ -94,7 +95,7 @@ void DiscListingTest::firstHundredBytesInOrder() {
     const QString image = writeImage(folder, bytes);
     QVERIFY(!image.isEmpty());
     Window window;
-    PaneWatch watch(window.w.Text1);
+    PaneWatch watch(control<ConsolePane>(&window.w, "Text1"));
 
     QVERIFY(window.w.DumpImageHeader(image));
 
@@ -142,22 +143,22 @@ void DiscListingTest::paneGivenBack() {
     w.ConsoleWrite(activity, ActivityAppend);
     w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
     w.ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
-    const QString status = w.Text2->text();
-    const QFont font = w.Text1->font();
-    w.Text2->setSelection(2, 4);
+    const QString status = control<ConsolePane>(&w, "Text2")->text();
+    const QFont font = control<ConsolePane>(&w, "Text1")->font();
+    control<ConsolePane>(&w, "Text2")->setSelection(2, 4);
 
     QCOMPARE(w.DumpImageHeader(path), listed);
 
-    QCOMPARE(w.Text1->text(), activity);
-    QCOMPARE(w.Text2->text(), status);
-    QCOMPARE(w.Text1->font(), font);
-    for (ConsolePane* pane : {w.Text1, w.Text2}) {
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity);
+    QCOMPARE(control<ConsolePane>(&w, "Text2")->text(), status);
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->font(), font);
+    for (ConsolePane* pane : {control<ConsolePane>(&w, "Text1"), control<ConsolePane>(&w, "Text2")}) {
         QCOMPARE(pane->caretPosition(), pane->text().size());
         QVERIFY(!pane->hasSelection());
     }
     // Further writes go on from the kept text, as if the listing had never been there.
     w.ConsoleWrite(QStringLiteral("done"), ActivityAppend);
-    QCOMPARE(w.Text1->text(), activity + QStringLiteral("done"));
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity + QStringLiteral("done"));
     QVERIFY(window.commands->isEmpty());
 }
 
