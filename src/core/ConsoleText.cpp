@@ -81,6 +81,10 @@ qsizetype ConsoleText::rowsOf(QStringView line) const {
 }
 
 qsizetype ConsoleText::lineAt(qsizetype offset) const {
+    // The caret mostly stands on the last line: no search through a table that may be far larger
+    // than the processor's caches.
+    if (offset >= m_lineStarts.back())
+        return lineCount() - 1;
     const auto after = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), offset);
     return std::max<qsizetype>(0, after - m_lineStarts.cbegin() - 1);
 }
@@ -104,7 +108,7 @@ void ConsoleText::recountRows() {
 }
 
 qsizetype ConsoleText::rowsBeforeLine(qsizetype line) const {
-    // The caret mostly stands on the last line, whose rows are the last ones.
+    // The last line's rows are the last ones.
     if (line == lineCount() - 1)
         return m_rowCount - rowsOf(lineText(line));
     qsizetype rows = m_rowsBeforeStep[line / linesPerStep];
