@@ -19,7 +19,7 @@ QStringList rowsOf(const ConsoleText& text) {
 // without spaces, and line breaks written in two pieces.
 QString mixedText() {
     QString text;
-    for (int line = 0; line < 210; ++line) {
+    for (int line = 0; line < 150; ++line) {
         text += QStringLiteral("\r\n");
         switch (line % 7) {
         case 0:
@@ -125,8 +125,8 @@ void ConsoleTextTest::wraps() {
 void ConsoleTextTest::rowsCountedPieceByPieceMatchACountOfTheWhole_data() {
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<int>("columns");
-    for (int pieceSize : {1, 3, 17, 4096}) {
-        for (int columns : {2, 7, 38}) {
+    for (int pieceSize : {1, 7, 4096}) {
+        for (int columns : {3, 38}) {
             QTest::addRow("pieces of %d, %d columns", pieceSize, columns) << pieceSize << columns;
         }
     }

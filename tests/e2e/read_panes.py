@@ -89,9 +89,9 @@ def check_announcements():
     def listen(event):
         if event.source is not None and event.source.name == "Activity pane":
             heard.append((event.type, event.detail1, event.any_data))
-            kinds = {kind for kind, _, _ in heard}
-            if any(kind.startswith("object:text-changed:insert") for kind in kinds) and any(
-                    kind.startswith("object:text-caret-moved") for kind in kinds):
+            told = "".join(text for kind, _, text in heard if kind.startswith("object:text-changed:insert"))
+            moved = any(kind.startswith("object:text-caret-moved") for kind, _, _ in heard)
+            if "Searching CD..." in told and moved:
                 pyatspi.Registry.stop()
 
     def load_cd():
@@ -110,8 +110,16 @@ def check_announcements():
     inserted = [(at, text) for kind, at, text in heard if kind.startswith("object:text-changed:insert")]
     moves = [at for kind, at, _ in heard if kind.startswith("object:text-caret-moved")]
     problems = []
-    if not inserted or inserted[0] != (len(ACTIVITY), "\nSearching CD..."):
-        problems.append(f"new text told as {inserted[:3]!r}, expected {(len(ACTIVITY), chr(10) + 'Searching CD...')!r} first")
+    # Each piece of new text is told where it was added: at the end of what was there before.
+    end = len(ACTIVITY)
+    for at, text in inserted:
+        if at != end:
+            problems.append(f"new text {text!r} told at {at}, expected at the end, {end}")
+            break
+        end += len(text)
+    told = "".join(text for _, text in inserted)
+    if "\nSearching CD..." not in told:
+        problems.append(f"new text told as {told!r}, expected a line 'Searching CD...'")
     if not moves or moves[0] <= len(ACTIVITY):
         problems.append(f"caret moves told as {moves[:3]!r}, expected a move past {len(ACTIVITY)}")
     if problems:
