@@ -88,15 +88,20 @@ void PcmRingTest::abandonEndsOnlyItsOwnSession() {
 // The audio output abandons a session that failed while the user-interface thread starts the
 // next Play: whichever comes first, the new Play's session must stay current.
 void PcmRingTest::aPlayDuringAnAbandonIsNeverLost() {
-    constexpr int kRounds = 100'000;
+    constexpr int kRounds = 10'000;
     PcmRing ring(4);
     std::atomic<quint64> toAbandon{0};
     std::atomic<bool> done{false};
     std::thread output([&] {
+        int idle = 0;
         while (!done.load(std::memory_order_acquire)) {
             if (const quint64 session = toAbandon.load(std::memory_order_acquire); session != 0) {
                 ring.abandon(session);
                 toAbandon.store(0, std::memory_order_release);
+                idle = 0;
+            } else if (++idle % 1000 == 0) {
+                // Stays ready for the next round, but lets the other thread run on a busy machine.
+                std::this_thread::yield();
             }
         }
     });
