@@ -356,11 +356,13 @@ void DiscModelTest::step() {
             disabledWithShortcut.isEmpty() || m_random.bounded(8) != 0 ? enabled : disabledWithShortcut;
         const QString item = choices.at(int(m_random.bounded(qsizetype(choices.size()))));
         command(item);
-        if (item == QLatin1String("mnuFileLoad") && enabledIn(m_model.state, item))
+        if (!enabledIn(m_model.state, item)) {
+            m_outcome = QStringLiteral("shortcut of a disabled item");
+        } else if (item == QLatin1String("mnuFileLoad")) {
             loadCd(effects);
-        else if (item == QLatin1String("mnuFilePlay"))
+        } else if (item == QLatin1String("mnuFilePlay")) {
             play(effects);
-        else if (item == QLatin1String("mnuFileReset") && enabledIn(m_model.state, item)) {
+        } else if (item == QLatin1String("mnuFileReset")) {
             effects.statusLines = QStringList{"SCU -->RESET", "SCU -->GO", "SCU -->CDPLAY"};
             effects.activityLines = QStringList{"SCU reset...done"};
             effects.device = QStringList{"Stop", "Close", "Open", "Play"};
@@ -371,11 +373,9 @@ void DiscModelTest::step() {
             effects.device = QStringList{"Stop", "Close"};
             m_model = Model{DiscState::NoDisc, m_model.CDPath, m_model.LoadedImage, noVolume, false};
             m_outcome = QStringLiteral("Unload");
-        } else if (item == QLatin1String("mnuFilePause")) {
+        } else {
             effects.boxes = QStringList{placeholderBox};
             m_outcome = QStringLiteral("Pause");
-        } else {
-            m_outcome = QStringLiteral("shortcut of a disabled item");
         }
     }
     if (QTest::currentTestFailed())
@@ -452,10 +452,6 @@ void DiscModelTest::loadCd(Effects& effects) {
 }
 
 void DiscModelTest::play(Effects& effects) {
-    if (!enabledIn(m_model.state, QStringLiteral("mnuFilePlay"))) {
-        m_outcome = QStringLiteral("shortcut of a disabled item");
-        return;
-    }
     effects.statusLines = QStringList{"SCU -->CDPLAY"};
     // A folder that is not there is a drive without a disc, which cannot hold the loaded one.
     const auto image = m_folders->firstImage(m_model.CDPath);
@@ -574,8 +570,12 @@ QStringList DiscModelTest::differences(const Effects& effects, const QString& st
                                        const QString& activity) {
     QStringList wrong;
     const auto compare = [&wrong](const QString& what, const QString& shown, const QString& expected) {
+        const auto quoted = [](QString text) {
+            return QLatin1Char('"') + text.replace(QLatin1String("\r\n"), QLatin1String("\\r\\n")) +
+                   QLatin1Char('"');
+        };
         if (shown != expected)
-            wrong.append(QStringLiteral("%1 is \"%2\", expected \"%3\"").arg(what, shown, expected));
+            wrong.append(QStringLiteral("%1 is %2, expected %3").arg(what, quoted(shown), quoted(expected)));
     };
     for (const char* item : discItems) {
         const bool enabled = enabledIn(m_model.state, QLatin1String(item));
@@ -604,7 +604,7 @@ QStringList DiscModelTest::differences(const Effects& effects, const QString& st
 
     // The panes show which path of its script a command took; other steps write nothing.
     const QString lineEnd = QStringLiteral("\r\n");
-    const auto added = [&lineEnd](const QString& before, const QString& after) {
+    const auto added = [](const QString& before, const QString& after) {
         return after.startsWith(before) ? after.mid(before.size()) : QStringLiteral("(earlier text changed)");
     };
     const auto lines = [&lineEnd](const QStringList& list) {
