@@ -4,7 +4,8 @@
 // transition table, says after every step what the window must show and what the CD audio
 // device must have been told.
 //
-// PALVO_MODEL_SEED=n replays a run; PALVO_MODEL_STEPS=n makes each sequence n steps long.
+// PALVO_MODEL_SEED=n replays a run, and with the name of a sequence ("sequences:sequence 3")
+// that sequence alone; PALVO_MODEL_STEPS=n makes each sequence n steps long.
 
 #include "disc/DiscFiles.h"
 #include "disc/DiscState.h"
@@ -34,7 +35,7 @@
 #include <optional>
 
 namespace {
-const int sequences = 8;
+const int sequenceCount = 8;
 const int stepsPerSequence = 400;
 
 const QString noVolume = QStringLiteral("CD Volume:  N/A");
@@ -207,7 +208,10 @@ private:
 class DiscModelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void randomSequences();
+    void initTestCase();
+    void sequences_data();
+    void sequences();
+    void everyOutcomeReached();
 
 private:
     void runSequence(int sequence);
@@ -225,6 +229,7 @@ private:
     QRandomGenerator m_random;
     quint64 m_seed = 0;
     int m_steps = stepsPerSequence;
+    int m_completed = 0;
     QMap<QString, int> m_outcomes;
 
     std::unique_ptr<Form1> m_form;
@@ -238,7 +243,7 @@ private:
     QString m_outcome;
 };
 
-void DiscModelTest::randomSequences() {
+void DiscModelTest::initTestCase() {
     bool given = false;
     m_seed = qEnvironmentVariable("PALVO_MODEL_SEED").toULongLong(&given);
     if (!given)
@@ -246,14 +251,29 @@ void DiscModelTest::randomSequences() {
     if (const int steps = qEnvironmentVariableIntValue("PALVO_MODEL_STEPS"); steps > 0)
         m_steps = steps;
     qInfo("seed %llu (PALVO_MODEL_SEED=%llu replays this run)", m_seed, m_seed);
-    m_random.seed(m_seed);
+}
 
-    for (int sequence = 1; sequence <= sequences; ++sequence) {
-        runSequence(sequence);
-        if (QTest::currentTestFailed())
-            return;
-    }
-    // A model that never reaches a row of the transition table tests nothing there.
+// Each sequence starts a fresh main window on fresh disc folders, with a generator of its own,
+// so that one sequence can be replayed alone.
+void DiscModelTest::sequences_data() {
+    QTest::addColumn<int>("sequence");
+    for (int sequence = 1; sequence <= sequenceCount; ++sequence)
+        QTest::addRow("sequence %d", sequence) << sequence;
+}
+
+void DiscModelTest::sequences() {
+    QFETCH(int, sequence);
+    const quint32 seeds[] = {quint32(m_seed), quint32(m_seed >> 32), quint32(sequence)};
+    m_random = QRandomGenerator(seeds);
+    runSequence(sequence);
+    if (!QTest::currentTestFailed())
+        ++m_completed;
+}
+
+// A model that never reaches a row of the transition table tests nothing there.
+void DiscModelTest::everyOutcomeReached() {
+    if (m_completed < sequenceCount)
+        QSKIP("not every sequence ran to its end");
     QStringList seen;
     for (auto each = m_outcomes.cbegin(); each != m_outcomes.cend(); ++each)
         seen.append(QStringLiteral("%1 %2").arg(each.value()).arg(each.key()));
@@ -291,12 +311,13 @@ void DiscModelTest::runSequence(int sequence) {
     m_model = Model{};
     m_model.CDPath = m_form->CDPath();
     m_log = QStringList{
-        QStringLiteral("sequence %1 of %2, {root} is %3").arg(sequence).arg(sequences).arg(root.path())};
+        QStringLiteral("sequence %1 of %2, {root} is %3").arg(sequence).arg(sequenceCount).arg(root.path())};
 
     for (int i = 0; i < m_steps; ++i) {
         step();
         if (QTest::currentTestFailed()) {
-            qInfo("seed %llu, steps so far:\n%s", m_seed, qPrintable(m_log.join(QLatin1Char('\n'))));
+            qInfo("replay: PALVO_MODEL_SEED=%llu tst_disc_model \"sequences:sequence %d\"\n%s", m_seed,
+                  sequence, qPrintable(m_log.join(QLatin1Char('\n'))));
             return;
         }
     }
