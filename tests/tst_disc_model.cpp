@@ -351,12 +351,24 @@ void DiscModelTest::step() {
     m_outcome.clear();
     Effects effects;
 
-    // The sequence starts on a disc folder the test has made, not on the shipped sample disc.
-    // CD options, a change to the disc, or a command; with no disc the user turns to the first
-    // two more often, since Load CD is all the menu offers.
-    const int kind = m_log.size() == 1                    ? 0
-                     : m_model.state == DiscState::NoDisc ? draw({20, 30, 50})
-                                                          : draw({10, 20, 70});
+    // CD options, a change to the disc, or a command. The sequence starts on a disc folder the
+    // test has made, not on the shipped sample disc. With no disc the user turns to the first
+    // two more often, since Load CD is all the menu offers; with a disc loaded a change before
+    // Play is what makes Play find another disc.
+    int kind = 0;
+    if (m_log.size() > 1) {
+        switch (m_model.state) {
+        case DiscState::NoDisc:
+            kind = draw({20, 30, 50});
+            break;
+        case DiscState::DiscLoaded:
+            kind = draw({15, 30, 55});
+            break;
+        case DiscState::Playing:
+            kind = draw({10, 15, 75});
+            break;
+        }
+    }
     if (kind == 0) {
         cdOptions(effects);
     } else if (kind == 1) {
