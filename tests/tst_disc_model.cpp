@@ -50,6 +50,15 @@ const QStringList drives{"C:\\", "D:\\", "E:\\", "F:\\", "G:\\", "H:\\"};
 const QStringList imageNames{"a.bin", "discA.bin", "game.bin", "zz.bin"};
 const QStringList renamedNames = imageNames + QStringList{"game.iso"};
 
+QtMessageHandler testLog = nullptr;
+
+// The offscreen platform says at every dialog that it cannot raise a window or grab the
+// keyboard; thousands of those say nothing about Palvo and would bury a failure's steps.
+void dropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!text.startsWith(QLatin1String("This plugin does not support")))
+        testLog(type, context, text);
+}
+
 QString nameOf(DiscState state) {
     const char* names[] = {"No disc", "Disc loaded", "Playing"};
     return QLatin1String(names[int(state)]);
@@ -244,6 +253,7 @@ private:
 };
 
 void DiscModelTest::initTestCase() {
+    testLog = qInstallMessageHandler(dropPlatformNotes);
     bool given = false;
     m_seed = qEnvironmentVariable("PALVO_MODEL_SEED").toULongLong(&given);
     if (!given)
