@@ -282,8 +282,8 @@ void DiscModelTest::sequences() {
 
 // A model that never reaches a row of the transition table tests nothing there.
 void DiscModelTest::everyOutcomeReached() {
-    if (m_completed < sequenceCount)
-        QSKIP("not every sequence ran to its end");
+    if (m_completed < sequenceCount || m_steps < stepsPerSequence)
+        QSKIP("not every sequence ran its full length");
     QStringList seen;
     for (auto each = m_outcomes.cbegin(); each != m_outcomes.cend(); ++each)
         seen.append(QStringLiteral("%1 %2").arg(each.value()).arg(each.key()));
