@@ -62,6 +62,7 @@ for run in $(seq "$starts"); do
 done
 shown() { cut -d' ' -f1 "$work/$1.txt" | median; }
 peak_mb() { cut -d' ' -f2 "$work/$1.txt" | median | awk '{ print $1 / 1024 }'; }
+used() { cut -d' ' -f3 "$work/$1.txt" | median; }
 palvo_shown=$(shown palvo | awk -v s="$splash_ms" '{ print $1 - s }')
 # A row without a target is there for reference and passes or fails nothing.
 {
@@ -69,6 +70,9 @@ palvo_shown=$(shown palvo | awk -v s="$splash_ms" '{ print $1 - s }')
         "$palvo_shown" "$(shown skeleton)"
     printf 'Start-up to the main window shown, less the splash, vs an empty Qt window\t%s\t%s\tms\t\n' \
         "$palvo_shown" "$(shown empty)"
+    # What the programs did up to the map, without the time they waited for a processor.
+    printf 'Processor time up to the main window shown vs the skeleton window\t%s\t%s\tms\t\n' \
+        "$(used palvo)" "$(used skeleton)"
     printf 'Peak resident memory of a started Palvo vs the skeleton window\t%s\t%s\tMB\t1.1\n' \
         "$(peak_mb palvo)" "$(peak_mb skeleton)"
     printf 'Peak resident memory of a started Palvo vs an empty Qt window\t%s\t%s\tMB\t\n' \
