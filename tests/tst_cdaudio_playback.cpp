@@ -167,8 +167,9 @@ void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
     const QString cue = writeDisc();
     QVERIFY(!cue.isEmpty());
     MMControl control(makeCdAudioDevice(cue));
+    m_messages->clear();
     send(control, {QStringLiteral("Open")});
-    QTest::qWait(300);
+    QTRY_VERIFY(m_messages->told(QStringLiteral("Opened")));
     // The disc loses its last two seconds after its table of contents was read: reading them
     // fails.
     QString bin = cue;
@@ -185,11 +186,12 @@ void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
     QVERIFY(m_messages->contains(QStringLiteral("Cannot read sectors 300 to 324")));
     // It plays out what it could read and lets go of the sound server by itself.
     QVERIFY(m_server.waitForStreams(false, 15000));
-    QTest::qWait(200);
-    const QByteArray recorded = recording.pcm();
-    const qsizetype start = firstSound(recorded);
-    QVERIFY(start >= 0);
     const QByteArray readable = SampleDisc::audio().left(2 * kBytesPerSecond);
+    // The monitor goes on recording the sink's silence after the stream has gone.
+    QByteArray recorded;
+    qsizetype start = -1;
+    QTRY_VERIFY((recorded = recording.pcm(), start = firstSound(recorded),
+                 start >= 0 && recorded.size() >= start + readable.size() + kBytesPerSecond / 2));
     QCOMPARE(firstDifference(recorded.mid(start, readable.size()), readable), -1);
     const QByteArray after = recorded.mid(start + readable.size(), kBytesPerSecond / 2);
     QCOMPARE(after.size(), kBytesPerSecond / 2);
@@ -210,9 +212,11 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     // From here on the device alone deals with the loss.
     LatenessProbe probe;
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("went away")), 5000);
+    m_messages->clear();
     send(control,
          {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"), QStringLiteral("Play")});
-    QTest::qWait(300);
+    // The Play finds no server to play on.
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("audio output")), 10000);
     QVERIFY2(probe.worstMs() < 50,
              qPrintable(QStringLiteral("a 10 ms timer was %1 ms late").arg(probe.worstMs())));
 

@@ -14,6 +14,8 @@ class PcmRing;
 // The CD audio device: reads the audio tracks of a drive or image on its own reader thread and
 // plays them on the system's audio output from the audio thread. Its commands only queue work
 // and abandon what plays, so they return at once whatever the drive or the sound server does.
+// Until the first Open it holds nothing but its source: a program that never plays a CD starts
+// neither thread nor the drive library.
 class CdAudioPlayer : public CdAudioDevice {
 public:
     // source names the drive or .cue to open; it is asked on the reader thread at each open.
@@ -26,7 +28,11 @@ public:
     void close() override;
 
 private:
+    void startUp();
+
+    std::function<QString()> m_source;
     std::shared_ptr<PcmRing> m_ring;
-    AudioOutput* m_output;
+    std::shared_ptr<AudioOutput> m_output;
+    // Declared last, so that it goes first: until then its thread may still start the output.
     std::unique_ptr<CdReader> m_reader;
 };

@@ -2,15 +2,10 @@
 
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
-class CdDrive;
-struct CdTrack;
 class PcmRing;
 
 // The device's own thread for everything that touches the drive: opening it, reading its table
@@ -24,8 +19,10 @@ public:
 
     enum class Command { Open, Play, Close };
 
-    CdReader(SourceLookup source, PcmRing& ring, OutputStarter startOutput);
-    // Abandons what plays, finishes the read under way and joins the thread.
+    CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, OutputStarter startOutput);
+    // Abandons what plays and ends the thread. A drive that is spinning up or retrying a read can
+    // hold the thread for seconds: then the thread is left to end by itself once the drive
+    // answers, and nobody waits for it.
     ~CdReader();
     CdReader(const CdReader&) = delete;
     CdReader& operator=(const CdReader&) = delete;
@@ -33,28 +30,9 @@ public:
     void post(Command command, quint64 session = 0);
 
 private:
-    struct Queued {
-        Command command;
-        quint64 session;
-    };
+    class Work;
 
-    void run();
-    bool next(Queued& queued);
-    void openDrive();
-    enum class Outcome { Played, Abandoned, GaveUp };
-
-    void play(quint64 session);
-    Outcome playTrack(quint64 session, const CdTrack& track, int& failedInARow);
-    bool readBlock(quint64 session, int sector, int count, char* into);
-
-    SourceLookup m_source;
-    PcmRing& m_ring;
-    OutputStarter m_startOutput;
-    std::unique_ptr<CdDrive> m_drive;
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Queued> m_queue;
-    bool m_quit = false;
+    // Owned jointly with the thread, so that a thread left behind has all it uses.
+    std::shared_ptr<Work> m_work;
     std::thread m_thread;
 };
