@@ -167,6 +167,13 @@ void ConsoleTest::paneLooksLikeAConsole() {
     QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(pane->viewport()->cursor().shape(), Qt::ArrowCursor);
+    // Also once the mouse has moved over the text and pressed on it.
+    const QPoint overText = pane->viewport()->rect().topLeft() + QPoint(4, 4);
+    QTest::mouseMove(pane->viewport(), overText);
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, overText);
+    QTest::mouseMove(pane->viewport(), overText + QPoint(8, 0));
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, overText + QPoint(8, 0));
+    QCOMPARE(pane->viewport()->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(pane->font().bold());
     QCOMPARE(pane->font().pointSizeF(), 6.0);
     // Where "Terminal" is missing the pane must still get a monospace face.
