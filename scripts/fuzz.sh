@@ -13,7 +13,7 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
 passed=0
 failed=0
-for target in settings disc-search; do
+for target in settings disc-search cue-sheet; do
     binary="$build/fuzz/fuzz_${target//-/_}"
     work="$build/corpus/$target"
     log="$build/fuzz-$target.log"
