@@ -11,3 +11,7 @@ bool isEmptyDriveMountPoint(const QString& folder);
 // fstab for a CD or DVD device (/dev/sr*, /dev/scd*, /dev/cdrom*, /dev/dvd*) or a disc's file
 // system (iso9660, udf), and no line of mounts mounts anything on it.
 bool isEmptyDriveMountPoint(const QString& folder, const QString& fstab, const QString& mounts);
+
+// The device of the CD or DVD drive whose mounted disc holds folder, such as "/dev/sr0"; empty
+// text when folder lies on no such disc.
+QString opticalDriveHolding(const QString& folder);

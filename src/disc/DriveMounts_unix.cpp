@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace {
 struct MountLine {
@@ -50,10 +51,14 @@ QList<MountLine> mountLines(const QString& table) {
     return lines;
 }
 
+bool isOpticalDevice(const QString& device) {
+    static const QRegularExpression name(QStringLiteral("^/dev/(sr|scd|cdrom|dvd)[^/]*$"));
+    return name.match(device).hasMatch();
+}
+
 bool isOpticalDrive(const MountLine& line) {
-    static const QRegularExpression device(QStringLiteral("^/dev/(sr|scd|cdrom|dvd)[^/]*$"));
     static const QRegularExpression discFileSystem(QStringLiteral("(^|,)(iso9660|udf)(,|$)"));
-    return device.match(line.device).hasMatch() || discFileSystem.match(line.type).hasMatch();
+    return isOpticalDevice(line.device) || discFileSystem.match(line.type).hasMatch();
 }
 } // namespace
 
@@ -72,4 +77,16 @@ bool isEmptyDriveMountPoint(const QString& folder, const QString& fstab, const Q
 
 bool isEmptyDriveMountPoint(const QString& folder) {
     return isEmptyDriveMountPoint(folder, QStringLiteral("/etc/fstab"), QStringLiteral("/proc/self/mounts"));
+}
+
+QString opticalDriveHolding(const QString& folder) {
+    const QStorageInfo volume(folder);
+    if (!volume.isValid())
+        return {};
+    // /dev/cdrom and its kind are links to the drive's own device.
+    const QString device = QFile::decodeName(volume.device());
+    const QString resolved = QFileInfo(device).canonicalFilePath();
+    if (isOpticalDevice(device) || isOpticalDevice(resolved))
+        return device;
+    return {};
 }
