@@ -13,8 +13,10 @@ namespace {
 constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSectorBytes;
 } // namespace
 
-CdAudioPlayer::CdAudioPlayer(std::function<QString()> source)
-    : m_ring(std::make_shared<PcmRing>(kReadAhead)), m_output(new AudioOutput(m_ring)) {
+CdAudioPlayer::CdAudioPlayer(std::function<DiscPlace()> place,
+                             std::function<QString(const DiscPlace&)> source)
+    : m_place(std::move(place)), m_ring(std::make_shared<PcmRing>(kReadAhead)),
+      m_output(new AudioOutput(m_ring)) {
     routeCdioLogToCategory();
     m_output->moveToThread(audioThread());
     AudioOutput* output = m_output;
@@ -33,7 +35,7 @@ CdAudioPlayer::~CdAudioPlayer() {
 void CdAudioPlayer::open() {
     qCDebug(lcCdAudio) << "Open";
     m_ring->reset();
-    m_reader->post(CdReader::Command::Open);
+    m_reader->post(CdReader::Command::Open, 0, m_place ? m_place() : DiscPlace{});
 }
 
 void CdAudioPlayer::play() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disc/CdAudioDevice.h"
+#include "disc/DiscPlace.h"
 
 #include <QString>
 
@@ -16,8 +17,9 @@ class PcmRing;
 // and abandon what plays, so they return at once whatever the drive or the sound server does.
 class CdAudioPlayer : public CdAudioDevice {
 public:
-    // source names the drive or .cue to open; it is asked on the reader thread at each open.
-    explicit CdAudioPlayer(std::function<QString()> source);
+    // At each open, place (when given) is asked on the caller's thread, where the window's
+    // state lives; source then names the drive or .cue to open for it, on the reader thread.
+    CdAudioPlayer(std::function<DiscPlace()> place, std::function<QString(const DiscPlace&)> source);
     ~CdAudioPlayer() override;
 
     void open() override;
@@ -26,6 +28,7 @@ public:
     void close() override;
 
 private:
+    std::function<DiscPlace()> m_place;
     std::shared_ptr<PcmRing> m_ring;
     AudioOutput* m_output;
     std::unique_ptr<CdReader> m_reader;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/DiscPlace.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -9,17 +11,17 @@
 #include <mutex>
 #include <thread>
 
-class CdDrive;
-struct CdTrack;
+class DiscAudio;
 class PcmRing;
 
-// The device's own thread for everything that touches the drive: opening it, reading its table
-// of contents and reading audio ahead into the ring. Commands queue up and run in order; a
-// command never waits for the drive, and a Play that was abandoned ends after the read under
-// way.
+// The device's own thread for everything that touches the drive or the image: choosing what to
+// open, opening it, reading its table of contents and reading audio ahead into the ring. Commands queue up
+// and run in order; a command never waits for the drive, and a Play that was abandoned ends after the read
+// under way.
 class CdReader {
 public:
-    using SourceLookup = std::function<QString()>;
+    // The drive or .cue to open for a place; asked on the reader thread.
+    using SourceLookup = std::function<QString(const DiscPlace&)>;
     using OutputStarter = std::function<void(quint64 session)>;
 
     enum class Command { Open, Play, Close };
@@ -30,27 +32,24 @@ public:
     CdReader(const CdReader&) = delete;
     CdReader& operator=(const CdReader&) = delete;
 
-    void post(Command command, quint64 session = 0);
+    void post(Command command, quint64 session = 0, const DiscPlace& place = {});
 
 private:
     struct Queued {
         Command command;
         quint64 session;
+        DiscPlace place;
     };
 
     void run();
     bool next(Queued& queued);
-    void openDrive();
-    enum class Outcome { Played, Abandoned, GaveUp };
-
+    void openDisc(const DiscPlace& place);
     void play(quint64 session);
-    Outcome playTrack(quint64 session, const CdTrack& track, int& failedInARow);
-    bool readBlock(quint64 session, int sector, int count, char* into);
 
     SourceLookup m_source;
     PcmRing& m_ring;
     OutputStarter m_startOutput;
-    std::unique_ptr<CdDrive> m_drive;
+    std::unique_ptr<DiscAudio> m_disc;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
