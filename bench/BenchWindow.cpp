@@ -1,7 +1,7 @@
 #include "BenchWindow.h"
 
-#include "core/ConsolePane.h"
 #include "disc/CdAudioDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QCoreApplication>
@@ -64,6 +64,10 @@ void growPane(ConsolePane* pane, qsizetype characters) {
 }
 } // namespace
 
+ConsolePane* BenchWindow::pane(const char* name) const {
+    return m_form->findChild<ConsolePane*>(QLatin1String(name));
+}
+
 BenchWindow::BenchWindow(qsizetype activityCharacters)
     : m_form(std::make_unique<Form1>(std::make_unique<SilentDevice>())) {
     // The window loads the program folder's settings file, as it does at start-up.
@@ -73,7 +77,7 @@ BenchWindow::BenchWindow(qsizetype activityCharacters)
         std::cerr << "The main window did not load: " << failure.toStdString() << '\n';
         std::exit(1);
     }
-    growPane(m_form->Text1, activityCharacters);
+    growPane(pane("Text1"), activityCharacters);
     m_form->show();
     settle();
     mark();
@@ -82,17 +86,17 @@ BenchWindow::BenchWindow(qsizetype activityCharacters)
 BenchWindow::~BenchWindow() = default;
 
 void BenchWindow::mark() {
-    m_activityEnd = endOf(m_form->Text1);
-    m_statusEnd = endOf(m_form->Text2);
+    m_activityEnd = endOf(pane("Text1"));
+    m_statusEnd = endOf(pane("Text2"));
 }
 
 int BenchWindow::grownSinceMark() const {
-    return endOf(m_form->Text1) - m_activityEnd + endOf(m_form->Text2) - m_statusEnd;
+    return endOf(pane("Text1")) - m_activityEnd + endOf(pane("Text2")) - m_statusEnd;
 }
 
 void BenchWindow::rewind() {
-    cutBack(m_form->Text1, m_activityEnd);
-    cutBack(m_form->Text2, m_statusEnd);
+    cutBack(pane("Text1"), m_activityEnd);
+    cutBack(pane("Text2"), m_statusEnd);
     m_form->ConsoleWrite(QString(), ActivityAppend);
     settle();
 }

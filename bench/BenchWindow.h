@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ConsolePane;
 class Form1;
 
 // Palvo's main window as the user sees it after start-up, shown, with a CD audio device that
@@ -27,6 +28,8 @@ public:
     static void settle();
 
 private:
+    ConsolePane* pane(const char* name) const;
+
     std::unique_ptr<Form1> m_form;
     int m_activityEnd = 0;
     int m_statusEnd = 0;

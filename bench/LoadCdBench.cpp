@@ -5,11 +5,11 @@
 #include "Benchmarks.h"
 #include "Fixtures.h"
 
-#include "disc/DiscState.h"
 #include "ui/Form1.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -67,17 +67,19 @@ LoadCase& largeImage() {
 // Load CD as the menu gives it; then, untimed, back to No disc and the panes as they were.
 void loadCd(benchmark::State& state, LoadCase& load) {
     Form1& form = load.window.form();
+    auto* loadItem = form.findChild<QAction*>(QStringLiteral("mnuFileLoad"));
+    auto* unloadItem = form.findChild<QAction*>(QStringLiteral("mnuFileULoad"));
+    auto* discState = form.findChild<QLabel*>(QStringLiteral("SBarPanel2"));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        form.mnuFileLoad->trigger();
+        loadItem->trigger();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(spent.count());
-        if (form.panelText(2) != QLatin1String("CD Loaded")) {
+        if (discState->text() != QLatin1String("CD Loaded")) {
             state.SkipWithError("Load CD did not load the image");
             break;
         }
-        form.showDiscPicture(false);
-        form.showDiscState(DiscState::NoDisc);
+        unloadItem->trigger();
         load.window.rewind();
     }
 }

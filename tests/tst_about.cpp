@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "ui/About.h"
 #include "ui/Form1.h"
@@ -46,7 +47,7 @@ private:
 
 void AboutTest::windowAndText() {
     Form1 w(std::make_unique<RecordingDevice>(m_commands));
-    w.mnuHelpAbout->trigger();
+    control<QAction>(&w, "mnuHelpAbout")->trigger();
     About* about = openAbout();
     QVERIFY(about);
     QVERIFY(!w.isEnabled());
@@ -56,16 +57,16 @@ void AboutTest::windowAndText() {
     QVERIFY(about->windowTitle().isEmpty());
     QCOMPARE(about->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(about->client->size(), QSize(178, 217));
-    QCOMPARE(about->picture->pos(), QPoint(0, 0));
-    QCOMPARE(about->picture->pixmap().size(), QSize(176, 176));
-    QCOMPARE(about->Command1->text(), QStringLiteral("OK"));
+    QCOMPARE(control<QWidget>(about, "client")->size(), QSize(178, 217));
+    QCOMPARE(control<QLabel>(about, "picture")->pos(), QPoint(0, 0));
+    QCOMPARE(control<QLabel>(about, "picture")->pixmap().size(), QSize(176, 176));
+    QCOMPARE(control<QPushButton>(about, "Command1")->text(), QStringLiteral("OK"));
 
     QCOMPARE(About::text(), expectedText);
-    QString shown = about->Text1->toPlainText();
+    QString shown = control<QPlainTextEdit>(about, "Text1")->toPlainText();
     QCOMPARE(shown.replace('\n', QStringLiteral("\r\n")), expectedText);
-    QVERIFY(about->Text1->isReadOnly());
-    QCOMPARE(about->Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(control<QPlainTextEdit>(about, "Text1")->isReadOnly());
+    QCOMPARE(control<QPlainTextEdit>(about, "Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 void AboutTest::textAppearsAfter800ms() {
@@ -75,13 +76,13 @@ void AboutTest::textAppearsAfter800ms() {
     for (int opening = 1; opening <= 2; ++opening) {
         QElapsedTimer clock;
         clock.start();
-        w.mnuHelpAbout->trigger();
+        control<QAction>(&w, "mnuHelpAbout")->trigger();
         QPointer<About> about = openAbout();
         QVERIFY(about);
-        QVERIFY(!about->Text1->isVisible());
+        QVERIFY(!control<QPlainTextEdit>(about, "Text1")->isVisible());
         qint64 tickAt = -1;
         int ticks = 0;
-        connect(&about->Timer1, &QTimer::timeout, this, [&] {
+        connect(control<QTimer>(about, "Timer1"), &QTimer::timeout, this, [&] {
             tickAt = clock.elapsed();
             ++ticks;
         });
@@ -90,36 +91,37 @@ void AboutTest::textAppearsAfter800ms() {
         QTimer watch;
         watch.setInterval(10);
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (about && about->Text1->isVisible() && clock.elapsed() < 800)
+            if (about && control<QPlainTextEdit>(about, "Text1")->isVisible() && clock.elapsed() < 800)
                 shownEarly = true;
         });
         watch.start();
         QTRY_COMPARE(QApplication::activeWindow(), about.data());
-        QCOMPARE(QApplication::focusWidget(), about->Command1);
-        if (!about->Text1->isVisible()) {
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(about, "Command1"));
+        if (!control<QPlainTextEdit>(about, "Text1")->isVisible()) {
             // Tab finds nothing else while the text is hidden.
-            QTest::keyClick(about->Command1, Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), about->Command1);
+            QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), control<QPushButton>(about, "Command1"));
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(about->Text1->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(control<QPlainTextEdit>(about, "Text1")->isVisible(), 3000);
         QVERIFY(!shownEarly);
         QVERIFY2(tickAt >= 800, qPrintable(QString::number(tickAt)));
-        QVERIFY(!about->Timer1.isActive());
+        QVERIFY(!control<QTimer>(about, "Timer1")->isActive());
 
-        QTest::keyClick(about->Command1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), about->Text1);
-        QTest::keyClicks(about->Text1, QStringLiteral("x"));
-        QTest::keyClick(about->Text1, Qt::Key_Delete);
-        QCOMPARE(about->Text1->toPlainText().replace('\n', QStringLiteral("\r\n")), expectedText);
+        QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(about, "Text1"));
+        QTest::keyClicks(control<QPlainTextEdit>(about, "Text1"), QStringLiteral("x"));
+        QTest::keyClick(control<QPlainTextEdit>(about, "Text1"), Qt::Key_Delete);
+        QCOMPARE(control<QPlainTextEdit>(about, "Text1")->toPlainText().replace('\n', QStringLiteral("\r\n")),
+                 expectedText);
         // The ownership lines lie below the visible part of the box until it is scrolled.
-        QVERIFY(about->Text1->verticalScrollBar()->maximum() > 0);
-        QTest::keyClick(about->Text1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), about->Command1);
+        QVERIFY(control<QPlainTextEdit>(about, "Text1")->verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(control<QPlainTextEdit>(about, "Text1"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(about, "Command1"));
 
         QTest::qWait(300);
         QCOMPARE(ticks, 1);
-        QTest::mouseClick(about->Command1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(about, "Command1"), Qt::LeftButton);
         QVERIFY(w.isEnabled());
         QTRY_VERIFY(!about);
     }
@@ -127,12 +129,12 @@ void AboutTest::textAppearsAfter800ms() {
 
 void AboutTest::okBeforeTheTextClosesWithoutATick() {
     Form1 w(std::make_unique<RecordingDevice>(m_commands));
-    w.mnuHelpAbout->trigger();
+    control<QAction>(&w, "mnuHelpAbout")->trigger();
     QPointer<About> about = openAbout();
     QVERIFY(about);
     int ticks = 0;
-    connect(&about->Timer1, &QTimer::timeout, this, [&ticks] { ++ticks; });
-    QTest::mouseClick(about->Command1, Qt::LeftButton);
+    connect(control<QTimer>(about, "Timer1"), &QTimer::timeout, this, [&ticks] { ++ticks; });
+    QTest::mouseClick(control<QPushButton>(about, "Command1"), Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QTRY_VERIFY(!about);
     QTest::qWait(1200);
@@ -144,26 +146,26 @@ void AboutTest::onlyOkCloses() {
     auto commands = std::make_shared<QStringList>();
     Form1 w(std::make_unique<RecordingDevice>(commands));
     w.show();
-    w.mnuHelpAbout->trigger();
+    control<QAction>(&w, "mnuHelpAbout")->trigger();
     QPointer<About> about = openAbout();
     QTRY_COMPARE(QApplication::activeWindow(), about.data());
 
     QVERIFY(!about->close());
     QTest::keyClick(about, Qt::Key_Escape);
-    QTest::keyClick(about->Command1, Qt::Key_Escape);
+    QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Escape);
     QVERIFY(!w.close());
     QVERIFY(about && about->isVisible());
     QVERIFY(!w.isEnabled());
     QVERIFY(commands->isEmpty());
 
-    QTest::keyClick(about->Command1, Qt::Key_Space);
+    QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Space);
     QVERIFY(w.isEnabled());
     QTRY_VERIFY(!about);
 }
 
 void AboutTest::mainWindowGoingAwayTakesTheWindow() {
     auto* w = new Form1(std::make_unique<RecordingDevice>(m_commands));
-    w->mnuHelpAbout->trigger();
+    control<QAction>(w, "mnuHelpAbout")->trigger();
     QPointer<About> about = openAbout();
     QVERIFY(about);
     delete w;

@@ -1,11 +1,12 @@
 // What a screen reader finds in Palvo's windows, read through Qt's accessibility interfaces as
 // an assistive tool reads them, and the dialogs worked by keyboard alone.
 
-#include "core/ConsolePane.h"
 #include "core/UnitReport.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "ui/About.h"
 #include "ui/CDOps.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QAccessible>
@@ -171,20 +172,20 @@ void AccessibilityTest::everyShownControlHasAName() {
     loadMainWindow();
     QWidget* shown = m_form.get();
     if (window == QLatin1String("main with disc")) {
-        m_form->mnuFileLoad->trigger();
-        QCOMPARE(m_form->panelText(2), QStringLiteral("CD Loaded"));
+        control<QAction>(m_form.get(), "mnuFileLoad")->trigger();
+        QCOMPARE(panelText(m_form, 2), QStringLiteral("CD Loaded"));
     } else if (window.startsWith(QLatin1String("cd options"))) {
-        m_form->mnuOpsCD->trigger();
+        control<QAction>(m_form.get(), "mnuOpsCD")->trigger();
         auto* dialog = openWindow<CDOps>();
         QVERIFY(dialog);
         if (window.endsWith(QLatin1String("custom")))
-            dialog->Combo1->setEditText(QStringLiteral("CUSTOM"));
+            control<QComboBox>(dialog, "Combo1")->setEditText(QStringLiteral("CUSTOM"));
         shown = dialog;
     } else if (window == QLatin1String("about")) {
-        m_form->mnuHelpAbout->trigger();
+        control<QAction>(m_form.get(), "mnuHelpAbout")->trigger();
         auto* about = openWindow<About>();
         QVERIFY(about);
-        QTRY_VERIFY(about->Text1->isVisible());
+        QTRY_VERIFY(control<QPlainTextEdit>(about, "Text1")->isVisible());
         shown = about;
     }
     const QStringList unnamed = unnamedIn(shown);
@@ -199,19 +200,22 @@ void AccessibilityTest::mainWindowSaysWhatItShows() {
         QString name;
     } expected[] = {
         {m_form.get(), QAccessible::Window, QStringLiteral("Palvo - Sega Saturn Emulator")},
-        {m_form->Text1, QAccessible::EditableText, QStringLiteral("Activity pane")},
-        {m_form->Text2, QAccessible::EditableText, QStringLiteral("Status pane")},
-        {m_form->Image1, QAccessible::Graphic, QStringLiteral("Disc picture: no disc")},
-        {m_form->Label1, QAccessible::StaticText, QStringLiteral("CD Volume:  N/A")},
-        {m_form->Label2, QAccessible::StaticText,
+        {control<ConsolePane>(m_form.get(), "Text1"), QAccessible::EditableText,
+         QStringLiteral("Activity pane")},
+        {control<ConsolePane>(m_form.get(), "Text2"), QAccessible::EditableText,
+         QStringLiteral("Status pane")},
+        {control<QLabel>(m_form.get(), "Image1"), QAccessible::Graphic,
+         QStringLiteral("Disc picture: no disc")},
+        {control<QLabel>(m_form.get(), "Label1"), QAccessible::StaticText, QStringLiteral("CD Volume:  N/A")},
+        {control<QLabel>(m_form.get(), "Label2"), QAccessible::StaticText,
          QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)")},
-        {m_form->Label3, QAccessible::StaticText, QStringLiteral("CD Track:  N/A")},
-        {m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel1")), QAccessible::StaticText,
-         QStringLiteral("Activity: Idle...")},
-        {m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel2")), QAccessible::StaticText,
-         QStringLiteral("Disc state: No CD Loaded")},
-        {m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel3")), QAccessible::StaticText,
-         QStringLiteral("Version: v0.07.b")},
+        {control<QLabel>(m_form.get(), "Label3"), QAccessible::StaticText, QStringLiteral("CD Track:  N/A")},
+        {control<QStatusBar>(m_form.get(), "SBar")->findChild<QLabel*>(QStringLiteral("SBarPanel1")),
+         QAccessible::StaticText, QStringLiteral("Activity: Idle...")},
+        {control<QStatusBar>(m_form.get(), "SBar")->findChild<QLabel*>(QStringLiteral("SBarPanel2")),
+         QAccessible::StaticText, QStringLiteral("Disc state: No CD Loaded")},
+        {control<QStatusBar>(m_form.get(), "SBar")->findChild<QLabel*>(QStringLiteral("SBarPanel3")),
+         QAccessible::StaticText, QStringLiteral("Version: v0.07.b")},
     };
     for (const auto& each : expected) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(each.object);
@@ -221,16 +225,17 @@ void AccessibilityTest::mainWindowSaysWhatItShows() {
     }
 
     // The start-up report is read out of the panes, each line as it stands there.
-    const QString activity = readPane(m_form->Text1);
-    const QString status = readPane(m_form->Text2);
-    QCOMPARE(activity, m_form->Text1->toPlainText());
-    QCOMPARE(status, m_form->Text2->toPlainText());
+    const QString activity = readPane(control<ConsolePane>(m_form.get(), "Text1"));
+    const QString status = readPane(control<ConsolePane>(m_form.get(), "Text2"));
+    QCOMPARE(activity, control<ConsolePane>(m_form.get(), "Text1")->toPlainText());
+    QCOMPARE(status, control<ConsolePane>(m_form.get(), "Text2")->toPlainText());
     QVERIFY2(activity.startsWith(QStringLiteral("Init...")), qPrintable(activity));
     QVERIFY2(status.endsWith(QLatin1Char('\n') + initSummaryText(m_form->InitFailures())),
              qPrintable(status));
 
     // Only the panes take the keyboard, and they say they can.
-    for (ConsolePane* pane : {m_form->Text1, m_form->Text2}) {
+    for (ConsolePane* pane :
+         {control<ConsolePane>(m_form.get(), "Text1"), control<ConsolePane>(m_form.get(), "Text2")}) {
         const QAccessible::State state = QAccessible::queryAccessibleInterface(pane)->state();
         QVERIFY(state.focusable);
         QVERIFY(state.readOnly);
@@ -239,22 +244,26 @@ void AccessibilityTest::mainWindowSaysWhatItShows() {
 
 void AccessibilityTest::namesFollowALoadedDisc() {
     loadMainWindow();
-    m_form->mnuFileLoad->trigger();
-    QCOMPARE(m_form->panelText(2), QStringLiteral("CD Loaded"));
-    QCOMPARE(nameOf(m_form->Image1), QStringLiteral("Disc picture: disc loaded"));
-    QCOMPARE(nameOf(m_form->Label1), m_form->Label1->text());
-    QVERIFY(m_form->Label1->text() != QStringLiteral("CD Volume:  N/A"));
-    QCOMPARE(nameOf(m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel2"))),
-             QStringLiteral("Disc state: CD Loaded"));
+    control<QAction>(m_form.get(), "mnuFileLoad")->trigger();
+    QCOMPARE(panelText(m_form, 2), QStringLiteral("CD Loaded"));
+    QCOMPARE(nameOf(control<QLabel>(m_form.get(), "Image1")), QStringLiteral("Disc picture: disc loaded"));
+    QCOMPARE(nameOf(control<QLabel>(m_form.get(), "Label1")),
+             control<QLabel>(m_form.get(), "Label1")->text());
+    QVERIFY(control<QLabel>(m_form.get(), "Label1")->text() != QStringLiteral("CD Volume:  N/A"));
+    QCOMPARE(
+        nameOf(control<QStatusBar>(m_form.get(), "SBar")->findChild<QLabel*>(QStringLiteral("SBarPanel2"))),
+        QStringLiteral("Disc state: CD Loaded"));
 
-    m_form->mnuFilePlay->trigger();
-    QCOMPARE(nameOf(m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel1"))),
-             QStringLiteral("Activity: Playing..."));
+    control<QAction>(m_form.get(), "mnuFilePlay")->trigger();
+    QCOMPARE(
+        nameOf(control<QStatusBar>(m_form.get(), "SBar")->findChild<QLabel*>(QStringLiteral("SBarPanel1"))),
+        QStringLiteral("Activity: Playing..."));
 
-    m_form->mnuFileULoad->trigger();
-    QCOMPARE(nameOf(m_form->Image1), QStringLiteral("Disc picture: no disc"));
-    QCOMPARE(nameOf(m_form->SBar->findChild<QLabel*>(QStringLiteral("SBarPanel2"))),
-             QStringLiteral("Disc state: No CD Loaded"));
+    control<QAction>(m_form.get(), "mnuFileULoad")->trigger();
+    QCOMPARE(nameOf(control<QLabel>(m_form.get(), "Image1")), QStringLiteral("Disc picture: no disc"));
+    QCOMPARE(
+        nameOf(control<QStatusBar>(m_form.get(), "SBar")->findChild<QLabel*>(QStringLiteral("SBarPanel2"))),
+        QStringLiteral("Disc state: No CD Loaded"));
 }
 
 void AccessibilityTest::messageBoxesAreReadAndAnsweredByKeyboard_data() {
@@ -305,7 +314,8 @@ void AccessibilityTest::menusHaveDistinctAccessKeys() {
     // Each menu, and the menu bar itself, can be worked by access keys alone only when no two
     // of its entries share a key.
     QList<QList<QAction*>> levels{m_form->menuBar()->actions()};
-    for (QMenu* menu : {m_form->mnuFile, m_form->mnuOps, m_form->mnuDebug, m_form->mnuHelp})
+    for (QMenu* menu : {control<QMenu>(m_form.get(), "mnuFile"), control<QMenu>(m_form.get(), "mnuOps"),
+                        control<QMenu>(m_form.get(), "mnuDebug"), control<QMenu>(m_form.get(), "mnuHelp")})
         levels.append(menu->actions());
     for (const auto& actions : levels) {
         QStringList keys;
@@ -326,19 +336,19 @@ void AccessibilityTest::cdOptionsByKeyboardAlone() {
     auto* dialog = openWindow<CDOps>();
     QVERIFY(dialog);
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
-    QCOMPARE(QApplication::focusWidget(), dialog->Combo1);
+    QCOMPARE(QApplication::focusWidget(), control<QComboBox>(dialog, "Combo1"));
 
     // The field is said with its label, the directory field by its own name.
-    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(dialog->Combo1);
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(control<QComboBox>(dialog, "Combo1"));
     const auto labels = combo->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Dir Path:"));
-    QCOMPARE(nameOf(dialog->Text1), QStringLiteral("Custom directory"));
+    QCOMPARE(nameOf(control<QLineEdit>(dialog, "Text1")), QStringLiteral("Custom directory"));
 
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("CUSTOM"));
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(dialog, "SSCommand1"));
 
     // Done with no directory: the box is answered by keyboard and the dialog stays.
     QTimer answer;
@@ -358,13 +368,13 @@ void AccessibilityTest::cdOptionsByKeyboardAlone() {
     // to the program. The dialog still knows where its focus stood.
     dialog->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
-    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(dialog, "SSCommand1"));
 
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), dialog->Text1);
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(dialog, "Text1"));
     type(QStringLiteral("/media/games/"));
     press(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(dialog, "SSCommand1"));
     press(Qt::Key_Space);
     QTRY_VERIFY(!openWindow<CDOps>());
     QCOMPARE(m_form->CDPath(), QStringLiteral("/media/games/"));
@@ -378,14 +388,15 @@ void AccessibilityTest::aboutByKeyboardAlone() {
     QVERIFY(about);
     QTRY_COMPARE(QApplication::activeWindow(), about);
     QCOMPARE(nameOf(about), QStringLiteral("About Palvo"));
-    QCOMPARE(QApplication::focusWidget(), about->Command1);
-    QTRY_VERIFY(about->Text1->isVisible());
-    QCOMPARE(readPane(about->Text1), about->Text1->toPlainText());
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(about, "Command1"));
+    QTRY_VERIFY(control<QPlainTextEdit>(about, "Text1")->isVisible());
+    QCOMPARE(readPane(control<QPlainTextEdit>(about, "Text1")),
+             control<QPlainTextEdit>(about, "Text1")->toPlainText());
 
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), about->Text1);
+    QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(about, "Text1"));
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), about->Command1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(about, "Command1"));
     press(Qt::Key_Space);
     QTRY_VERIFY(!openWindow<About>());
     QVERIFY(m_form->isEnabled());

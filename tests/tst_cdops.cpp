@@ -1,6 +1,7 @@
-#include "core/ConsolePane.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "ui/CDOps.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QAbstractItemView>
@@ -66,9 +67,9 @@ QString answeringBoxes(const std::function<void()>& action) {
 
 // "on" or "off" for the custom directory field, its hint and the field's grey together.
 QString customEntry(CDOps* dialog) {
-    const bool field = dialog->Text1->isEnabled();
-    const bool hint = dialog->Label2->isEnabled();
-    const bool grey = dialog->Text1->palette().color(QPalette::Base) == offGrey;
+    const bool field = control<QLineEdit>(dialog, "Text1")->isEnabled();
+    const bool hint = control<QLabel>(dialog, "Label2")->isEnabled();
+    const bool grey = control<QLineEdit>(dialog, "Text1")->palette().color(QPalette::Base) == offGrey;
     if (field && hint && !grey)
         return QStringLiteral("on");
     if (!field && !hint && grey)
@@ -97,7 +98,7 @@ void CDOpsTest::layoutAtOpening() {
     w.setCDPath(QStringLiteral("D:\\"));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     CDOps* dialog = openDialog();
     QVERIFY(dialog);
     QVERIFY(!w.isEnabled());
@@ -112,32 +113,32 @@ void CDOpsTest::layoutAtOpening() {
     QCOMPARE(dialog->palette().color(QPalette::Window), dialog->palette().color(QPalette::Button));
 
     QStringList items;
-    for (int i = 0; i < dialog->Combo1->count(); ++i)
-        items << dialog->Combo1->itemText(i);
+    for (int i = 0; i < control<QComboBox>(dialog, "Combo1")->count(); ++i)
+        items << control<QComboBox>(dialog, "Combo1")->itemText(i);
     QCOMPARE(items, QStringList({"C:\\", "D:\\", "E:\\", "F:\\", "G:\\", "H:\\", "CUSTOM"}));
-    QVERIFY(dialog->Combo1->isEditable());
-    QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("D:\\"));
-    QCOMPARE(dialog->Label1->text(), QStringLiteral("Dir Path:"));
-    QCOMPARE(dialog->Label2->text(), QStringLiteral("(Type CUSTOM DIR here)"));
-    QCOMPARE(dialog->SSCommand1->text(), QStringLiteral("Done"));
-    QVERIFY(dialog->Text1->text().isEmpty());
-    QVERIFY(!dialog->Text1->isEnabled());
-    QCOMPARE(dialog->Text1->palette().color(QPalette::Base), offGrey);
-    QVERIFY(!dialog->Label2->isEnabled());
-    QCOMPARE(dialog->Combo1->geometry(), QRect(55, 10, 75, 21));
-    QCOMPARE(dialog->SSCommand1->geometry(), QRect(41, 84, 53, 18));
+    QVERIFY(control<QComboBox>(dialog, "Combo1")->isEditable());
+    QCOMPARE(control<QComboBox>(dialog, "Combo1")->currentText(), QStringLiteral("D:\\"));
+    QCOMPARE(control<QLabel>(dialog, "Label1")->text(), QStringLiteral("Dir Path:"));
+    QCOMPARE(control<QLabel>(dialog, "Label2")->text(), QStringLiteral("(Type CUSTOM DIR here)"));
+    QCOMPARE(control<QPushButton>(dialog, "SSCommand1")->text(), QStringLiteral("Done"));
+    QVERIFY(control<QLineEdit>(dialog, "Text1")->text().isEmpty());
+    QVERIFY(!control<QLineEdit>(dialog, "Text1")->isEnabled());
+    QCOMPARE(control<QLineEdit>(dialog, "Text1")->palette().color(QPalette::Base), offGrey);
+    QVERIFY(!control<QLabel>(dialog, "Label2")->isEnabled());
+    QCOMPARE(control<QComboBox>(dialog, "Combo1")->geometry(), QRect(55, 10, 75, 21));
+    QCOMPARE(control<QPushButton>(dialog, "SSCommand1")->geometry(), QRect(41, 84, 53, 18));
 
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
-    QCOMPARE(QApplication::focusWidget(), dialog->Combo1);
+    QCOMPARE(QApplication::focusWidget(), control<QComboBox>(dialog, "Combo1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), dialog->SSCommand1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(dialog, "SSCommand1"));
 
     // The main window's shortcuts do not reach through the dialog: Load CD would write the panes.
     QTest::keyClick(dialog, Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(w.Text1->text().isEmpty());
-    QCOMPARE(w.panelText(1), QStringLiteral("Idle..."));
+    QVERIFY(control<ConsolePane>(&w, "Text1")->text().isEmpty());
+    QCOMPARE(panelText(&w, 1), QStringLiteral("Idle..."));
 
-    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QCOMPARE(w.CDPath(), QStringLiteral("D:\\"));
 }
@@ -185,27 +186,28 @@ void CDOpsTest::steps() {
 
     Form1 w(std::make_unique<RecordingDevice>(m_commands));
     w.setCDPath(cdPath);
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     QPointer<CDOps> dialog = openDialog();
     QVERIFY(dialog);
-    QCOMPARE(dialog->Combo1->currentText(), cdPath);
+    QCOMPARE(control<QComboBox>(dialog, "Combo1")->currentText(), cdPath);
     for (const QString& step : steps) {
         const QString what = step.section(' ', 0, 0);
         const QString text = step.section(' ', 1);
         if (what == QLatin1String("pick"))
-            pick(dialog->Combo1, text);
+            pick(control<QComboBox>(dialog, "Combo1"), text);
         else if (what == QLatin1String("type"))
-            retype(dialog->Combo1, text);
+            retype(control<QComboBox>(dialog, "Combo1"), text);
         else if (what == QLatin1String("return"))
-            QTest::keyClick(dialog->Combo1, Qt::Key_Return);
+            QTest::keyClick(control<QComboBox>(dialog, "Combo1"), Qt::Key_Return);
         else
-            retype(dialog->Text1, text);
+            retype(control<QLineEdit>(dialog, "Text1"), text);
         if (QTest::currentTestFailed())
             return;
     }
     QCOMPARE(customEntry(dialog), entry);
 
-    const QString box = answeringBoxes([&] { QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton); });
+    const QString box = answeringBoxes(
+        [&] { QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton); });
     if (refused) {
         QCOMPARE(box, QStringLiteral("Palvo|You must enter a directory if CUSTOM is chosen.|1"));
         QVERIFY(dialog && dialog->isVisible());
@@ -222,40 +224,40 @@ void CDOpsTest::steps() {
 void CDOpsTest::reopeningShowsTheChosenPath() {
     Form1 w(std::make_unique<RecordingDevice>(m_commands));
     w.setCDPath(QStringLiteral("D:\\"));
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     CDOps* dialog = openDialog();
-    pick(dialog->Combo1, QStringLiteral("CUSTOM"));
-    QTest::keyClicks(dialog->Text1, QStringLiteral("/home/me/games/"));
-    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    pick(control<QComboBox>(dialog, "Combo1"), QStringLiteral("CUSTOM"));
+    QTest::keyClicks(control<QLineEdit>(dialog, "Text1"), QStringLiteral("/home/me/games/"));
+    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
     QTRY_VERIFY(!openDialog());
 
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     dialog = openDialog();
     QVERIFY(dialog);
-    QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("/home/me/games/"));
-    QVERIFY(dialog->Text1->text().isEmpty());
+    QCOMPARE(control<QComboBox>(dialog, "Combo1")->currentText(), QStringLiteral("/home/me/games/"));
+    QVERIFY(control<QLineEdit>(dialog, "Text1")->text().isEmpty());
     QCOMPARE(customEntry(dialog), QStringLiteral("off"));
-    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
     QCOMPARE(w.CDPath(), QStringLiteral("/home/me/games/"));
 }
 
 void CDOpsTest::customAsTheDirectoryTurnsCustomEntryOnAtTheNextOpening() {
     Form1 w(std::make_unique<RecordingDevice>(m_commands));
     w.setCDPath(QStringLiteral("D:\\"));
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     CDOps* dialog = openDialog();
-    pick(dialog->Combo1, QStringLiteral("CUSTOM"));
-    QTest::keyClicks(dialog->Text1, QStringLiteral("CUSTOM"));
-    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    pick(control<QComboBox>(dialog, "Combo1"), QStringLiteral("CUSTOM"));
+    QTest::keyClicks(control<QLineEdit>(dialog, "Text1"), QStringLiteral("CUSTOM"));
+    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
     QCOMPARE(w.CDPath(), QStringLiteral("CUSTOM"));
     QTRY_VERIFY(!openDialog());
 
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     dialog = openDialog();
     QVERIFY(dialog);
-    QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("CUSTOM"));
+    QCOMPARE(control<QComboBox>(dialog, "Combo1")->currentText(), QStringLiteral("CUSTOM"));
     QCOMPARE(customEntry(dialog), QStringLiteral("on"));
-    QVERIFY(dialog->Text1->text().isEmpty());
+    QVERIFY(control<QLineEdit>(dialog, "Text1")->text().isEmpty());
 }
 
 void CDOpsTest::onlyDoneCloses() {
@@ -263,26 +265,26 @@ void CDOpsTest::onlyDoneCloses() {
     Form1 w(std::make_unique<RecordingDevice>(commands));
     w.setCDPath(QStringLiteral("E:\\"));
     w.show();
-    w.mnuOpsCD->trigger();
+    control<QAction>(&w, "mnuOpsCD")->trigger();
     QPointer<CDOps> dialog = openDialog();
     QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
 
     QVERIFY(!dialog->close());
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::keyClick(dialog->Combo1, Qt::Key_Escape);
+    QTest::keyClick(control<QComboBox>(dialog, "Combo1"), Qt::Key_Escape);
     QVERIFY(!w.close());
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(!w.isEnabled());
     QVERIFY(commands->isEmpty());
 
-    QTest::mouseClick(dialog->SSCommand1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QTRY_VERIFY(!dialog);
 }
 
 void CDOpsTest::mainWindowGoingAwayTakesTheDialog() {
     auto* w = new Form1(std::make_unique<RecordingDevice>(m_commands));
-    w->mnuOpsCD->trigger();
+    control<QAction>(w, "mnuOpsCD")->trigger();
     QPointer<CDOps> dialog = openDialog();
     QVERIFY(dialog);
     delete w;

@@ -4,6 +4,7 @@
 
 #include "disc/CdAudioDevice.h"
 #include "sample-disc/SampleDisc.h"
+#include "support/Controls.h"
 #include "support/NullSoundServer.h"
 #include "ui/Form1.h"
 
@@ -58,9 +59,9 @@ std::unique_ptr<Form1> ClosingWhileBusyTest::playingWindow() {
     auto w = std::make_unique<Form1>(makeCdAudioDevice(m_disc.cue));
     w->setCDPath(m_temp.filePath(QStringLiteral("disc")) + QLatin1Char('/'));
     w->show();
-    w->mnuFileLoad->trigger();
-    w->mnuFilePlay->trigger();
-    if (w->panelText(1) != QLatin1String("Playing..."))
+    control<QAction>(w, "mnuFileLoad")->trigger();
+    control<QAction>(w, "mnuFilePlay")->trigger();
+    if (panelText(w, 1) != QLatin1String("Playing..."))
         return nullptr;
     return w;
 }

@@ -1,5 +1,6 @@
-#include "core/ConsolePane.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QScrollBar>
@@ -74,22 +75,24 @@ void ConsoleTest::writes() {
     QFETCH(QString, statusAfter);
 
     auto form = window();
-    form->Text1->appendText(activityBefore);
-    form->Text2->appendText(statusBefore);
+    control<ConsolePane>(form, "Text1")->appendText(activityBefore);
+    control<ConsolePane>(form, "Text2")->appendText(statusBefore);
     for (qsizetype i = 0; i < texts.size(); ++i)
         form->ConsoleWrite(texts[i], static_cast<ConsoleMode>(modes[i]));
 
-    QCOMPARE(form->Text1->text(), activityAfter);
-    QCOMPARE(form->Text2->text(), statusAfter);
-    QCOMPARE(form->Text1->textCursor().position(), form->Text1->document()->characterCount() - 1);
-    QCOMPARE(form->Text2->textCursor().position(), form->Text2->document()->characterCount() - 1);
+    QCOMPARE(control<ConsolePane>(form, "Text1")->text(), activityAfter);
+    QCOMPARE(control<ConsolePane>(form, "Text2")->text(), statusAfter);
+    QCOMPARE(control<ConsolePane>(form, "Text1")->textCursor().position(),
+             control<ConsolePane>(form, "Text1")->document()->characterCount() - 1);
+    QCOMPARE(control<ConsolePane>(form, "Text2")->textCursor().position(),
+             control<ConsolePane>(form, "Text2")->document()->characterCount() - 1);
 }
 
 void ConsoleTest::caretRuleClearsBothSelections() {
     auto form = window();
     form->ConsoleWrite(QStringLiteral("activity line"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("status line"), StatusAppend);
-    for (ConsolePane* pane : {form->Text1, form->Text2}) {
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")}) {
         QTextCursor selection(pane->document());
         selection.setPosition(2);
         selection.setPosition(5, QTextCursor::KeepAnchor);
@@ -99,7 +102,7 @@ void ConsoleTest::caretRuleClearsBothSelections() {
     // A write that changes no pane still brings both carets to the end with nothing selected.
     form->ConsoleWrite(QStringLiteral("ignored"), static_cast<ConsoleMode>(4));
 
-    for (ConsolePane* pane : {form->Text1, form->Text2}) {
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")}) {
         QVERIFY(!pane->textCursor().hasSelection());
         QCOMPARE(pane->textCursor().position(), pane->text().size());
     }
@@ -107,7 +110,7 @@ void ConsoleTest::caretRuleClearsBothSelections() {
 
 void ConsoleTest::paneLooksLikeAConsole() {
     auto form = window();
-    ConsolePane* pane = form->Text1;
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
     QVERIFY(pane->isReadOnly());
     QCOMPARE(pane->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(pane->palette().color(QPalette::Text), QColor(Qt::white));
@@ -134,23 +137,25 @@ void ConsoleTest::clickMovesOnlyThatPanesCaret() {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->ConsoleWrite(QStringLiteral("activity text"), ActivityAppend);
     form->ConsoleWrite(QStringLiteral("status text"), StatusAppend);
-    QTextCursor selection(form->Text2->document());
+    QTextCursor selection(control<ConsolePane>(form, "Text2")->document());
     selection.setPosition(0);
     selection.setPosition(6, QTextCursor::KeepAnchor);
-    form->Text2->setTextCursor(selection);
-    QTextCursor activity(form->Text1->document());
+    control<ConsolePane>(form, "Text2")->setTextCursor(selection);
+    QTextCursor activity(control<ConsolePane>(form, "Text1")->document());
     activity.setPosition(0);
     activity.setPosition(4, QTextCursor::KeepAnchor);
-    form->Text1->setTextCursor(activity);
+    control<ConsolePane>(form, "Text1")->setTextCursor(activity);
 
-    QTest::mouseClick(form->Text2->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(!form->Text2->textCursor().hasSelection());
-    QCOMPARE(form->Text2->textCursor().position(), form->Text2->text().size());
-    QCOMPARE(form->Text1->textCursor().selectedText(), QStringLiteral("acti"));
+    QTest::mouseClick(control<ConsolePane>(form, "Text2")->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!control<ConsolePane>(form, "Text2")->textCursor().hasSelection());
+    QCOMPARE(control<ConsolePane>(form, "Text2")->textCursor().position(),
+             control<ConsolePane>(form, "Text2")->text().size());
+    QCOMPARE(control<ConsolePane>(form, "Text1")->textCursor().selectedText(), QStringLiteral("acti"));
 
-    QTest::mouseDClick(form->Text1->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(!form->Text1->textCursor().hasSelection());
-    QCOMPARE(form->Text1->textCursor().position(), form->Text1->text().size());
+    QTest::mouseDClick(control<ConsolePane>(form, "Text1")->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!control<ConsolePane>(form, "Text1")->textCursor().hasSelection());
+    QCOMPARE(control<ConsolePane>(form, "Text1")->textCursor().position(),
+             control<ConsolePane>(form, "Text1")->text().size());
 }
 
 // The user scrolled both panes back while their carets stayed at the end: a write to either pane
@@ -163,7 +168,7 @@ void ConsoleTest::writeBringsBothEndsIntoView() {
         form->ConsoleWrite(QStringLiteral("activity %1").arg(line), ActivityNewLine);
         form->ConsoleWrite(QStringLiteral("status %1").arg(line), StatusNewLine);
     }
-    for (ConsolePane* pane : {form->Text1, form->Text2}) {
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")}) {
         QVERIFY(pane->verticalScrollBar()->maximum() > 0);
         pane->verticalScrollBar()->setValue(0);
         QVERIFY(pane->textCursor().atEnd());
@@ -172,7 +177,7 @@ void ConsoleTest::writeBringsBothEndsIntoView() {
 
     form->ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
 
-    for (ConsolePane* pane : {form->Text1, form->Text2})
+    for (ConsolePane* pane : {control<ConsolePane>(form, "Text1"), control<ConsolePane>(form, "Text2")})
         QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
 }
 

@@ -1,16 +1,15 @@
-// The File menu's disc commands, driven through their menu items: the console lines each
-// outcome adds, the disc state the window shows afterwards and the CD audio device's commands.
+// The File menu's disc commands, run on a recording view: the console lines each outcome adds,
+// the disc state, volume line and picture shown afterwards, the message boxes and the CD audio
+// device's commands.
 
-#include "core/ConsolePane.h"
+#include "disc/DiscController.h"
 #include "disc/DiscFiles.h"
+#include "disc/MMControl.h"
 #include "support/RecordingDevice.h"
-#include "support/TestSupport.h"
-#include "ui/Form1.h"
+#include "support/RecordingView.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,23 +22,21 @@ const QByteArray header = QByteArray("SEGA SEGASATURN ").repeated(128);
 
 enum Shown { NoDisc, DiscLoaded, Playing };
 
-// The three disc states: enabling of Load CD, Unload, Play, Pause, Reset, then panels 1 and 2.
+// The disc state shown last, and panel 1 after the command.
 QString expectedState(int state) {
     switch (state) {
     case NoDisc:
-        return QStringLiteral("+ - - - - | Idle... | No CD Loaded");
+        return QStringLiteral("No disc | Idle...");
     case DiscLoaded:
-        return QStringLiteral("- + + - - | Idle... | CD Loaded");
+        return QStringLiteral("Disc loaded | Idle...");
     default:
-        return QStringLiteral("- + - + + | Playing... | CD Loaded");
+        return QStringLiteral("Playing | Playing...");
     }
 }
 
-QString shownState(const Form1& w) {
-    QString shown;
-    for (const QAction* item : {w.mnuFileLoad, w.mnuFileULoad, w.mnuFilePlay, w.mnuFilePause, w.mnuFileReset})
-        shown += item->isEnabled() ? QStringLiteral("+ ") : QStringLiteral("- ");
-    return shown + QStringLiteral("| ") + w.panelText(1) + QStringLiteral(" | ") + w.panelText(2);
+QString shownState(const RecordingView& view) {
+    const char* names[] = {"No disc", "Disc loaded", "Playing"};
+    return QLatin1String(names[int(view.state)]) + QStringLiteral(" | ") + view.activity;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -72,22 +69,32 @@ private:
     bool m_switched;
 };
 
-// A disc folder in a temporary folder, and a main window whose CDPath names it.
+// A disc folder in a temporary folder, and the disc commands on a view whose CDPath names it.
 struct Bench {
     QTemporaryDir root;
     std::shared_ptr<QStringList> commands = std::make_shared<QStringList>();
-    Form1 w{std::make_unique<RecordingDevice>(commands)};
+    MMControl MMControl1{std::make_unique<RecordingDevice>(commands)};
+    RecordingView w;
+    DiscController disc{w, MMControl1};
 
     QString folder() const { return root.path() + QLatin1Char('/') + discFolder + QLatin1Char('/'); }
     QString label() const {
         const QString label = DiscFiles::volumeLabelOf(folder()).value_or(QStringLiteral("?"));
         return label.isEmpty() ? QStringLiteral("[No Name]") : label;
     }
+    // Runs a command of the File menu, which offers it only in the states that enable it.
     void trigger(const QString& item) {
-        auto* action = w.findChild<QAction*>(item);
-        QVERIFY2(action, qPrintable(item));
-        QVERIFY2(action->isEnabled(), qPrintable(item + QStringLiteral(" is disabled")));
-        action->trigger();
+        const DiscState state = w.state;
+        if (item == QLatin1String("mnuFileLoad") && state == DiscState::NoDisc)
+            disc.loadCd();
+        else if (item == QLatin1String("mnuFilePlay") && state == DiscState::DiscLoaded)
+            disc.play();
+        else if (item == QLatin1String("mnuFileReset") && state == DiscState::Playing)
+            disc.reset();
+        else if (item == QLatin1String("mnuFileULoad") && state != DiscState::NoDisc)
+            disc.unload();
+        else
+            QFAIL(qPrintable(item + QStringLiteral(" is not offered now")));
     }
 };
 
@@ -138,11 +145,11 @@ void change(Bench& bench, const QString& what) {
         const QString copy = bench.root.path() + QStringLiteral("/copy/");
         QVERIFY(QDir().mkpath(copy));
         QVERIFY(QFile::copy(folder + QStringLiteral("game.bin"), copy + QStringLiteral("game.bin")));
-        bench.w.setCDPath(copy);
+        bench.w.cdPath = copy;
     } else if (what == QLatin1String("CDPath in other case")) {
         const QString otherCase = discFolder.toUpper();
         QVERIFY(QFile::link(discFolder, bench.root.path() + QLatin1Char('/') + otherCase));
-        bench.w.setCDPath(bench.root.path() + QLatin1Char('/') + otherCase + QLatin1Char('/'));
+        bench.w.cdPath = bench.root.path() + QLatin1Char('/') + otherCase + QLatin1Char('/');
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown change ") + what));
     }
@@ -161,10 +168,7 @@ private Q_SLOTS:
 void DiscCommandsTest::startsWithNoDisc() {
     Bench bench;
     QCOMPARE(shownState(bench.w), expectedState(NoDisc));
-    QCOMPARE(bench.w.Label1->text(), QStringLiteral("CD Volume:  N/A"));
-    QCOMPARE(bench.w.Image1->pixmap().toImage(), bench.w.Image3->pixmap().toImage());
-    QVERIFY(bench.w.Image2->pixmap().toImage() != bench.w.Image3->pixmap().toImage());
-    QCOMPARE(bench.w.LoadedImage(), QString());
+    QCOMPARE(bench.disc.LoadedImage(), QString());
 }
 
 void DiscCommandsTest::commands_data() {
@@ -251,10 +255,6 @@ void DiscCommandsTest::commands_data() {
                                      << "\r\nUnloading...done"
                                      << "\r\nSystem -->GO" << QStringList{"Stop", "Close"} << int(NoDisc)
                                      << "CD Volume:  N/A" << false << image << "";
-    QTest::newRow("Pause, playing") << "image" << QStringList{load, play} << "mnuFilePause"
-                                    << ""
-                                    << "" << QStringList() << int(Playing) << volume << true << image
-                                    << "This function does not yet work.";
 }
 
 void DiscCommandsTest::commands() {
@@ -275,8 +275,8 @@ void DiscCommandsTest::commands() {
     const QString cdPath = prepareDisc(bench, fixture);
     QVERIFY(!cdPath.isEmpty());
     const QString label = bench.label();
-    Form1& w = bench.w;
-    w.setCDPath(cdPath);
+    RecordingView& w = bench.w;
+    w.cdPath = cdPath;
     // Some history in both panes, which every command must keep.
     w.ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
     w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
@@ -294,12 +294,10 @@ void DiscCommandsTest::commands() {
             return;
     }
 
-    const QString activityBefore = w.Text1->text();
-    const QString statusBefore = w.Text2->text();
+    const QString activityBefore = w.activityPane;
+    const QString statusBefore = w.statusPane;
     bench.commands->clear();
-    TestSupport::SeenBox seen;
-    if (!box.isEmpty())
-        TestSupport::answerNextBox(&seen, QStringLiteral("OK"));
+    w.boxes.clear();
     {
         const AsOrdinaryUser user(fixture == QLatin1String("image without permissions"));
         bench.trigger(command);
@@ -308,41 +306,52 @@ void DiscCommandsTest::commands() {
     const auto expand = [&](QString text) {
         return text.replace(QLatin1String("{cd}"), cdPath).replace(QLatin1String("{label}"), label);
     };
-    QCOMPARE(w.Text1->text(), activityBefore + expand(activity));
-    QCOMPARE(w.Text2->text(), statusBefore + expand(status));
+    QCOMPARE(w.activityPane, activityBefore + expand(activity));
+    QCOMPARE(w.statusPane, statusBefore + expand(status));
     QCOMPARE(*bench.commands, device);
     QCOMPARE(shownState(w), expectedState(state));
-    QCOMPARE(w.Label1->text(), expand(volumeLine));
-    QCOMPARE(w.Image1->pixmap().toImage(), (discIn ? w.Image2 : w.Image3)->pixmap().toImage());
-    QCOMPARE(w.LoadedImage(), expand(loadedImage));
-    QCOMPARE(seen.seen, !box.isEmpty());
-    if (seen.seen) {
-        QCOMPARE(seen.title, QStringLiteral("Palvo"));
-        QCOMPARE(seen.text, box);
-        QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
-    }
+    QCOMPARE(w.volumeLine, expand(volumeLine));
+    QCOMPARE(w.discIn, discIn);
+    QCOMPARE(bench.disc.LoadedImage(), expand(loadedImage));
+    QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
     for (const QString& open : openFiles()) {
         QVERIFY2(!open.startsWith(bench.root.path()) && !open.endsWith(QLatin1String("/mem")),
                  qPrintable(open + QStringLiteral(" is still open")));
     }
 }
 
-// Only the first bytes of an image are read, however large it is.
+// What this process has read from files so far, in bytes.
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
+// Only the first bytes of an image are read, however large it is: a sparse image of over 2 GB.
 void DiscCommandsTest::loadsLargeImage() {
     Bench bench;
     QVERIFY(QDir().mkpath(bench.folder()));
     QFile image(bench.folder() + QStringLiteral("game.bin"));
     QVERIFY(image.open(QIODevice::WriteOnly));
     QCOMPARE(image.write(header), header.size());
-    QVERIFY(image.resize(qint64(700) * 1024 * 1024));
+    QVERIFY(image.resize((qint64(2) << 30) + 4096));
     image.close();
-    bench.w.setCDPath(bench.folder());
+    bench.w.cdPath = bench.folder();
 
+    const qint64 before = bytesRead();
+    QVERIFY(before >= 0);
     bench.trigger(QStringLiteral("mnuFileLoad"));
+    const qint64 read = bytesRead() - before;
 
     QCOMPARE(shownState(bench.w), expectedState(DiscLoaded));
-    QVERIFY(bench.w.Text1->text().endsWith(QStringLiteral("game.bin...done")));
+    QVERIFY(bench.w.activityPane.endsWith(QStringLiteral("game.bin...done")));
+    QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
-QTEST_MAIN(DiscCommandsTest)
+QTEST_GUILESS_MAIN(DiscCommandsTest)
 #include "tst_disc_commands.moc"

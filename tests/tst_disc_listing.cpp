@@ -1,7 +1,8 @@
 // The listing of a disc image's first 100 bytes in the activity pane.
 
-#include "core/ConsolePane.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ void DiscListingTest::lineFormat() {
     const QString image = writeImage(folder, QByteArray(100, char(value)));
     QVERIFY(!image.isEmpty());
     Window window;
-    PaneWatch watch(window.w.Text1);
+    PaneWatch watch(control<ConsolePane>(&window.w, "Text1"));
 
     QVERIFY(window.w.DumpImageHeader(image));
 
@@ -94,7 +95,7 @@ void DiscListingTest::firstHundredBytesInOrder() {
     const QString image = writeImage(folder, bytes);
     QVERIFY(!image.isEmpty());
     Window window;
-    PaneWatch watch(window.w.Text1);
+    PaneWatch watch(control<ConsolePane>(&window.w, "Text1"));
 
     QVERIFY(window.w.DumpImageHeader(image));
 
@@ -142,25 +143,25 @@ void DiscListingTest::paneGivenBack() {
     w.ConsoleWrite(activity, ActivityAppend);
     w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
     w.ConsoleWrite(QStringLiteral("SCU -->GO"), StatusNewLine);
-    const QString status = w.Text2->text();
-    const QFont font = w.Text1->document()->defaultFont();
-    QTextCursor selected = w.Text2->textCursor();
+    const QString status = control<ConsolePane>(&w, "Text2")->text();
+    const QFont font = control<ConsolePane>(&w, "Text1")->document()->defaultFont();
+    QTextCursor selected = control<ConsolePane>(&w, "Text2")->textCursor();
     selected.setPosition(2);
     selected.setPosition(4, QTextCursor::KeepAnchor);
-    w.Text2->setTextCursor(selected);
+    control<ConsolePane>(&w, "Text2")->setTextCursor(selected);
 
     QCOMPARE(w.DumpImageHeader(path), listed);
 
-    QCOMPARE(w.Text1->text(), activity);
-    QCOMPARE(w.Text2->text(), status);
-    QCOMPARE(w.Text1->document()->defaultFont(), font);
-    for (ConsolePane* pane : {w.Text1, w.Text2}) {
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity);
+    QCOMPARE(control<ConsolePane>(&w, "Text2")->text(), status);
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->document()->defaultFont(), font);
+    for (ConsolePane* pane : {control<ConsolePane>(&w, "Text1"), control<ConsolePane>(&w, "Text2")}) {
         QVERIFY(pane->textCursor().atEnd());
         QVERIFY(!pane->textCursor().hasSelection());
     }
     // Further writes go on from the kept text, as if the listing had never been there.
     w.ConsoleWrite(QStringLiteral("done"), ActivityAppend);
-    QCOMPARE(w.Text1->text(), activity + QStringLiteral("done"));
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity + QStringLiteral("done"));
     QVERIFY(window.commands->isEmpty());
 }
 

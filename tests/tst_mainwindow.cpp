@@ -1,6 +1,8 @@
-#include "core/ConsolePane.h"
+#include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "support/StartedForm.h"
 #include "support/TestSupport.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -41,7 +43,7 @@ private:
 
 void MainWindowTest::init() {
     m_commands = std::make_shared<QStringList>();
-    m_form = std::make_unique<Form1>(std::make_unique<RecordingDevice>(m_commands));
+    m_form = TestSupport::startedForm(m_commands);
 }
 
 void MainWindowTest::menus_data() {
@@ -145,7 +147,7 @@ void MainWindowTest::windowFrame() {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Palvo - Sega Saturn Emulator"));
     // The client area below the menu bar: the white ground and the docked status bar.
     QCOMPARE(m_form->centralWidget()->size(), QSize(425, 219));
-    QCOMPARE(m_form->SBar->geometry(), QRect(0, m_form->height() - 20, 425, 20));
+    QCOMPARE(control<QStatusBar>(m_form.get(), "SBar")->geometry(), QRect(0, m_form->height() - 20, 425, 20));
     QCOMPARE(m_form->height() - m_form->menuBar()->height(), 239);
     QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
     const Qt::WindowFlags flags = m_form->windowFlags();
@@ -154,15 +156,17 @@ void MainWindowTest::windowFrame() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!m_form->windowIcon().isNull());
     QCOMPARE(m_form->centralWidget()->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(m_form->Shape1->palette().color(QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(control<QWidget>(m_form.get(), "Shape1")->palette().color(QPalette::Window),
+             QColor(128, 128, 128));
 
     QStringList panels;
     QList<int> widths;
-    for (QLabel* panel : m_form->SBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QLabel* panel : control<QStatusBar>(m_form.get(), "SBar")
+                             ->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         panels << panel->text();
         widths << panel->width();
     }
-    QCOMPARE(panels, (QStringList{"Idle...", "No CD Loaded", ""}));
+    QCOMPARE(panels, (QStringList{"Idle...", "No CD Loaded", "v0.07.b"}));
     QCOMPARE(widths, (QList<int>{107, 213, 96}));
 }
 
@@ -185,7 +189,7 @@ void MainWindowTest::messages() {
     auto* action = m_form->findChild<QAction*>(item);
     QVERIFY(action);
     action->setEnabled(true);
-    const QString activity = m_form->Text1->text();
+    const QString activity = control<ConsolePane>(m_form.get(), "Text1")->text();
 
     TestSupport::SeenBox box;
     TestSupport::answerNextBox(&box);
@@ -194,40 +198,41 @@ void MainWindowTest::messages() {
     QCOMPARE(box.title, QStringLiteral("Palvo"));
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QStringList{"OK"});
-    QCOMPARE(m_form->Text1->text(), activity);
+    QCOMPARE(control<ConsolePane>(m_form.get(), "Text1")->text(), activity);
     QVERIFY(m_commands->isEmpty());
 }
 
 void MainWindowTest::haltToggle() {
-    QVERIFY(m_form->mnuDebugHalt->isChecked());
-    m_form->mnuDebugHalt->trigger();
-    QVERIFY(!m_form->mnuDebugHalt->isChecked());
-    m_form->mnuDebugHalt->trigger();
-    QVERIFY(m_form->mnuDebugHalt->isChecked());
-    QVERIFY(m_form->mnuDebugHalt->isEnabled());
+    QVERIFY(control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
+    control<QAction>(m_form.get(), "mnuDebugHalt")->trigger();
+    QVERIFY(!control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
+    control<QAction>(m_form.get(), "mnuDebugHalt")->trigger();
+    QVERIFY(control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
+    QVERIFY(control<QAction>(m_form.get(), "mnuDebugHalt")->isEnabled());
 }
 
 void MainWindowTest::shortcutsActOnlyWhileEnabled() {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    const QString status = m_form->Text2->text();
+    const QString status = control<ConsolePane>(m_form.get(), "Text2")->text();
 
     // Reset is disabled without a playing disc, Contents always.
     QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(m_form.get(), Qt::Key_F1);
-    QCOMPARE(m_form->Text2->text(), status);
+    QCOMPARE(control<ConsolePane>(m_form.get(), "Text2")->text(), status);
     QVERIFY(m_commands->isEmpty());
 
     // Enabled, Ctrl+R runs the reset script.
-    m_form->showDiscState(DiscState::Playing);
+    QVERIFY(TestSupport::loadAndPlay(m_form.get()));
+    m_commands->clear();
     QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier);
-    QVERIFY(m_form->Text2->text().endsWith(QLatin1String("SCU -->CDPLAY")));
+    QVERIFY(control<ConsolePane>(m_form.get(), "Text2")->text().endsWith(QLatin1String("SCU -->CDPLAY")));
     QCOMPARE(*m_commands, (QStringList{"Stop", "Close", "Open", "Play"}));
 }
 
 void MainWindowTest::exitWithoutDisc() {
     m_form->show();
-    m_form->mnuFileExit->trigger();
+    control<QAction>(m_form.get(), "mnuFileExit")->trigger();
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_commands->isEmpty());
 }
@@ -244,11 +249,12 @@ void MainWindowTest::exitWithDisc() {
     QFETCH(QString, answer);
     QFETCH(bool, ends);
     m_form->show();
-    m_form->showDiscState(DiscState::Playing);
+    QVERIFY(TestSupport::loadAndPlay(m_form.get()));
+    m_commands->clear();
 
     TestSupport::SeenBox box;
     TestSupport::answerNextBox(&box, answer);
-    m_form->mnuFileExit->trigger();
+    control<QAction>(m_form.get(), "mnuFileExit")->trigger();
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Exit"));
     QCOMPARE(box.text, QStringLiteral("A game is loaded.  Are you sure?"));
@@ -256,8 +262,8 @@ void MainWindowTest::exitWithDisc() {
     QCOMPARE(m_form->isVisible(), !ends);
     QCOMPARE(*m_commands, ends ? QStringList({"Stop", "Close"}) : QStringList());
     if (!ends) {
-        QCOMPARE(m_form->panelText(1), QStringLiteral("Playing..."));
-        QVERIFY(m_form->mnuFileReset->isEnabled());
+        QCOMPARE(panelText(m_form, 1), QStringLiteral("Playing..."));
+        QVERIFY(control<QAction>(m_form.get(), "mnuFileReset")->isEnabled());
     }
     m_form.reset();
     QCOMPARE(m_commands->count(QStringLiteral("Stop")), 1);
@@ -265,7 +271,8 @@ void MainWindowTest::exitWithDisc() {
 
 void MainWindowTest::closeRequestStopsTheDeviceOnce() {
     m_form->show();
-    m_form->showDiscState(DiscState::Playing);
+    QVERIFY(TestSupport::loadAndPlay(m_form.get()));
+    m_commands->clear();
     QVERIFY(m_form->close());
     QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
     m_form.reset();
@@ -282,17 +289,18 @@ void MainWindowTest::closeRequestRefusedWhileDisabled() {
 
 void MainWindowTest::onlyThePanesTakeFocus() {
     for (QWidget* child : m_form->centralWidget()->findChildren<QWidget*>()) {
-        const bool pane = child == m_form->Text1 || child == m_form->Text2;
+        const bool pane = child == control<ConsolePane>(m_form.get(), "Text1") ||
+                          child == control<ConsolePane>(m_form.get(), "Text2");
         if (!pane && child->parentWidget() == m_form->centralWidget())
             QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
     }
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QCOMPARE(QApplication::focusWidget(), m_form->Text1);
-    QTest::keyClick(m_form->Text1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->Text2);
-    QTest::keyClick(m_form->Text2, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->Text1);
+    QCOMPARE(QApplication::focusWidget(), control<ConsolePane>(m_form.get(), "Text1"));
+    QTest::keyClick(control<ConsolePane>(m_form.get(), "Text1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<ConsolePane>(m_form.get(), "Text2"));
+    QTest::keyClick(control<ConsolePane>(m_form.get(), "Text2"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<ConsolePane>(m_form.get(), "Text1"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -3,13 +3,14 @@
 // emptied, stays where it was after a warm-up; the device gives back every file descriptor and
 // thread it took.
 
-#include "core/ConsolePane.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"
+#include "support/Controls.h"
 #include "support/MemoryUse.h"
 #include "support/NullSoundServer.h"
 #include "support/RecordingDevice.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -55,10 +56,10 @@ private:
 };
 
 void SoakTest::discCycle(Form1& w) {
-    trigger(w.mnuFileLoad);
-    trigger(w.mnuFilePlay);
-    trigger(w.mnuFileReset);
-    trigger(w.mnuFileULoad);
+    trigger(control<QAction>(&w, "mnuFileLoad"));
+    trigger(control<QAction>(&w, "mnuFilePlay"));
+    trigger(control<QAction>(&w, "mnuFileReset"));
+    trigger(control<QAction>(&w, "mnuFileULoad"));
     // What the event loop would do between the user's choices: paint, and delete what was
     // handed over for later deletion.
     QCoreApplication::processEvents();
@@ -78,8 +79,8 @@ void SoakTest::discCommandsKeepMemoryFlat() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     const auto emptyPanes = [&] {
-        w.Text1->clear();
-        w.Text2->clear();
+        control<ConsolePane>(&w, "Text1")->clear();
+        control<ConsolePane>(&w, "Text2")->clear();
         commands->clear();
     };
     for (int cycle = 0; cycle < kWarmUpCycles; ++cycle)
@@ -106,9 +107,12 @@ void SoakTest::discCommandsKeepMemoryFlat() {
         }
     }
     // The panes keep every line, the last cycle's included, and the listing is put back each time.
-    QCOMPARE(w.Text1->text().count(QStringLiteral("Loading music...done")), kPaneClearEvery);
-    QVERIFY(w.Text1->text().endsWith(QStringLiteral("SCU reset...done\r\nUnloading...done")));
-    QVERIFY(!w.Text1->text().contains(QStringLiteral("255  FF")));
+    QCOMPARE(control<ConsolePane>(&w, "Text1")->text().count(QStringLiteral("Loading music...done")),
+             kPaneClearEvery);
+    QVERIFY(control<ConsolePane>(&w, "Text1")
+                ->text()
+                .endsWith(QStringLiteral("SCU reset...done\r\nUnloading...done")));
+    QVERIFY(!control<ConsolePane>(&w, "Text1")->text().contains(QStringLiteral("255  FF")));
     QCOMPARE(commands->size(), kPaneClearEvery * 8);
 
     emptyPanes();

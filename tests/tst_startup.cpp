@@ -1,7 +1,9 @@
-#include "core/ConsolePane.h"
+#include "core/UnitReport.h"
+#include "support/Controls.h"
 #include "support/MemoryUse.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
+#include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 #include "ui/Splash.h"
 
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,29 +57,31 @@ void StartupTest::reportAfterStartup() {
     QString failure;
     QVERIFY2(form.load(&failure), qPrintable(failure));
 
-    QCOMPARE(form.Text1->text(), QStringLiteral("Init...\r\n"
-                                                "Saturn Control Unit (SCU)...done\r\n"
-                                                "SH2 emulation...done\r\n"
-                                                "VDP 1...done\r\n"
-                                                "VDP 2...done\r\n"
-                                                "Sound...done"));
-    QCOMPARE(form.Text2->text(), QStringLiteral("Init...\r\n"
-                                                "SCU communication -->GO\r\n"
-                                                "SH2 communication -->FAIL\r\n"
-                                                "VDP 1 communication -->GO\r\n"
-                                                "VDP 2 communication -->GO\r\n"
-                                                "Sound communication -->GO\r\n"
-                                                "WARNING:  There was 1 failure during initialization!"));
-    QCOMPARE(form.panelText(1), QStringLiteral("Idle..."));
-    QCOMPARE(form.panelText(2), QStringLiteral("No CD Loaded"));
-    QCOMPARE(form.panelText(3), QStringLiteral("v0.07.b"));
+    QCOMPARE(control<ConsolePane>(&form, "Text1")->text(),
+             QStringLiteral("Init...\r\n"
+                            "Saturn Control Unit (SCU)...done\r\n"
+                            "SH2 emulation...done\r\n"
+                            "VDP 1...done\r\n"
+                            "VDP 2...done\r\n"
+                            "Sound...done"));
+    QCOMPARE(control<ConsolePane>(&form, "Text2")->text(),
+             QStringLiteral("Init...\r\n"
+                            "SCU communication -->GO\r\n"
+                            "SH2 communication -->FAIL\r\n"
+                            "VDP 1 communication -->GO\r\n"
+                            "VDP 2 communication -->GO\r\n"
+                            "Sound communication -->GO\r\n"
+                            "WARNING:  There was 1 failure during initialization!"));
+    QCOMPARE(panelText(&form, 1), QStringLiteral("Idle..."));
+    QCOMPARE(panelText(&form, 2), QStringLiteral("No CD Loaded"));
+    QCOMPARE(panelText(&form, 3), QStringLiteral("v0.07.b"));
     QCOMPARE(form.CDPath(), QStringLiteral("sample-disc/"));
     QCOMPARE(form.InitFailures(), 1);
 
     // The device is set up but not opened: no command before the first disc command.
-    QVERIFY(form.MMControl1.wait());
-    QCOMPARE(form.MMControl1.property(45), 0);
-    QCOMPARE(form.MMControl1.deviceType(), QStringLiteral("CDAudio"));
+    QVERIFY(control<MMControl>(&form, "MMControl1")->wait());
+    QCOMPARE(control<MMControl>(&form, "MMControl1")->property(45), 0);
+    QCOMPARE(control<MMControl>(&form, "MMControl1")->deviceType(), QStringLiteral("CDAudio"));
     QVERIFY(m_commands->isEmpty());
 }
 
@@ -91,11 +96,7 @@ void StartupTest::summary_data() {
 void StartupTest::summary() {
     QFETCH(int, failures);
     QFETCH(QString, line);
-    Form1 form(std::make_unique<RecordingDevice>(m_commands));
-    form.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
-    form.setInitFailures(failures);
-    form.ReportInitSummary();
-    QCOMPARE(form.Text2->text(), QStringLiteral("Init...\r\n") + line);
+    QCOMPARE(initSummaryText(failures), line);
 }
 
 void StartupTest::failure_data() {
@@ -135,14 +136,19 @@ void StartupTest::failure() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings);
     }
-    Form1 form(std::make_unique<RecordingDevice>(m_commands));
     QString failure;
-    QElapsedTimer took;
-    took.start();
-    QVERIFY(!form.load(&failure));
-    QVERIFY2(took.elapsed() < 2000, qPrintable(QStringLiteral("the load took %1 ms").arg(took.elapsed())));
+    {
+        Form1 form(std::make_unique<RecordingDevice>(m_commands));
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(!form.load(&failure));
+        QVERIFY2(took.elapsed() < 2000,
+                 qPrintable(QStringLiteral("the load took %1 ms").arg(took.elapsed())));
+    }
     QVERIFY2(failure.contains(path), qPrintable(failure));
     QVERIFY2(failure.contains(named), qPrintable(failure));
+    // The device was never set up, so the window sends it nothing on its way out.
+    QCOMPARE(*m_commands, QStringList());
 }
 
 void StartupTest::largeSettingsFile_data() {
@@ -179,22 +185,33 @@ void StartupTest::largeSettingsFile() {
                  qPrintable(QStringLiteral("reading took ") + MemoryUse::kilobytes(growth)));
 }
 
+// The splash hands over after its 2.2 seconds and is released. Beside the test program there
+// is no Palvo.ini, so the main window's load fails and says so in a box.
 void StartupTest::splashHandsOverAfterItsTime() {
-    Splash splash;
-    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));
-    QCOMPARE(splash.size(), QSize(170, 112));
-    QCOMPARE(splash.Timer1.interval(), 2200);
-    QCOMPARE(splash.Timer1.timerType(), Qt::PreciseTimer);
-    QVERIFY(splash.Timer1.isSingleShot());
-    QVERIFY(splash.Timer1.isActive());
-    auto* picture = splash.findChild<QLabel*>();
+    QPointer<Splash> splash = new Splash;
+    QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(splash->windowFlags().testFlag(Qt::SplashScreen));
+    QCOMPARE(splash->size(), QSize(170, 112));
+    auto* timer = control<QTimer>(splash.data(), "Timer1");
+    QCOMPARE(timer->interval(), 2200);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(timer->isSingleShot());
+    auto* picture = splash->findChild<QLabel*>();
     QVERIFY(picture);
     QCOMPARE(picture->pixmap().size(), QSize(170, 112));
 
-    QVERIFY(splash.load());
+    QVERIFY(splash->load());
     QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
-    splash.Timer1.stop();
+    QElapsedTimer shown;
+    shown.start();
+    splash->show();
+    TestSupport::SeenBox box;
+    TestSupport::answerNextBox(&box, QStringLiteral("OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(box.seen, 10000);
+    QVERIFY2(shown.elapsed() >= 2200,
+             qPrintable(QStringLiteral("handed over after %1 ms").arg(shown.elapsed())));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Palvo cannot start.")), qPrintable(box.text));
+    QTRY_VERIFY(splash.isNull());
 }
 
 QTEST_MAIN(StartupTest)

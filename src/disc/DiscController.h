@@ -2,13 +2,15 @@
 
 #include <QString>
 
-class Form1;
+class DiscView;
+class MMControl;
 
 // The File menu's disc commands: Load CD, Play, Reset and Unload. Each runs its script of
-// console lines and state changes to the end inside its menu event.
+// console lines and state changes to the end inside its menu event, showing them through the
+// main window's view and giving the CD audio device its commands through MMControl1.
 class DiscController {
 public:
-    explicit DiscController(Form1& window);
+    DiscController(DiscView& view, MMControl& MMControl1);
 
     void loadCd();
     void play();
@@ -25,6 +27,7 @@ private:
     void statusLine(const QString& text);
     void device(const char* command);
 
-    Form1& m_window;
+    DiscView& m_view;
+    MMControl& m_MMControl1;
     QString m_LoadedImage;
 };

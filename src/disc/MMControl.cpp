@@ -2,7 +2,10 @@
 
 #include "disc/CdAudioLog.h"
 
-MMControl::MMControl(std::unique_ptr<CdAudioDevice> device) : m_device(std::move(device)) {}
+MMControl::MMControl(std::unique_ptr<CdAudioDevice> device, QObject* parent)
+    : QObject(parent), m_device(std::move(device)) {
+    setObjectName(QStringLiteral("MMControl1"));
+}
 
 void MMControl::setWait(bool wait) {
     m_wait = wait;

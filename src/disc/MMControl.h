@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/CdAudioSetup.h"
 #include "disc/CdAudioDevice.h"
 
+#include <QObject>
 #include <QString>
 
 #include <map>
@@ -9,14 +11,14 @@
 
 // The main window's invisible multimedia control. The program only writes to it: three
 // settings made once at start-up and the device commands "Open", "Play", "Stop", "Close".
-class MMControl {
+class MMControl : public QObject, public CdAudioSetup {
+    Q_OBJECT
 public:
-    explicit MMControl(std::unique_ptr<CdAudioDevice> device);
+    explicit MMControl(std::unique_ptr<CdAudioDevice> device, QObject* parent = nullptr);
 
-    void setWait(bool wait);
-    // The one setting the program names only by its number (45).
-    void setProperty(int number, int value);
-    void setDeviceType(const QString& type);
+    void setWait(bool wait) override;
+    void setProperty(int number, int value) override;
+    void setDeviceType(const QString& type) override;
     void setCommand(const QString& command);
 
     bool wait() const { return m_wait; }

@@ -1,5 +1,6 @@
 #include "ui/About.h"
 
+#include "core/Version.h"
 #include "ui/Centring.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 // The fixed single-line border, in pixels, that the window draws around its client area.
@@ -21,7 +23,9 @@ QString About::text() {
                           "                   Palvo\r\n"
                           "       Sega Saturn Emulator\r\n"
                           "\r\n"
-                          "            Version:  0.07.b\r\n"
+                          "            Version:  ") +
+           QLatin1String(palvoVersion) +
+           QStringLiteral("\r\n"
                           "\r\n"
                           "\r\n"
                           "Copyright (C) 2026\r\n"
@@ -65,11 +69,12 @@ void About::createClient() {
 }
 
 void About::createControls() {
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setSingleShot(true);
-    Timer1.setInterval(800);
-    connect(&Timer1, &QTimer::timeout, this, &About::showText);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(800);
+    connect(Timer1, &QTimer::timeout, this, &About::showText);
 
     Command1 = new QPushButton(QStringLiteral("OK"), client);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -101,12 +106,12 @@ void About::createControls() {
 void About::load() {
     centreOnScreen(this);
     keepCentredOnShow(this);
-    Timer1.start();
+    Timer1->start();
 }
 
 void About::showText() {
     Text1->show();
-    Timer1.stop();
+    Timer1->stop();
 }
 
 void About::ok() {
@@ -118,7 +123,7 @@ void About::ok() {
 
 void About::closeForGood() {
     m_closing = true;
-    Timer1.stop();
+    Timer1->stop();
     close();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class Form1;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 // The About window: the logo, and 800 ms after it opens the program's name, version and
 // ownership notice. OK is the only way out, and it enables the main window again.
@@ -19,13 +19,6 @@ public:
 
     // The text of Text1 as the window holds it: nine lines, each ended by CR LF.
     static QString text();
-
-    QTimer Timer1;
-    // The window has no title bar; it draws its one-line border itself around this area.
-    QWidget* client = nullptr;
-    QLabel* picture = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QPushButton* Command1 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +32,12 @@ private:
     void ok();
     void closeForGood();
 
+    QTimer* Timer1 = nullptr;
+    // The window has no title bar; it draws its one-line border itself around this area.
+    QWidget* client = nullptr;
+    QLabel* picture = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
     QPointer<Form1> m_form;
     bool m_closing = false;
 };

@@ -18,12 +18,6 @@ public:
     // The main window is not the parent: a disabled parent would disable the dialog too.
     explicit CDOps(Form1* form);
 
-    QLabel* Label1 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* SSCommand1 = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -34,6 +28,11 @@ private:
     void done();
     void closeForGood();
 
+    QLabel* Label1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* SSCommand1 = nullptr;
     QPointer<Form1> m_form;
     bool m_closing = false;
 };

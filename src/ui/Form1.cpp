@@ -1,30 +1,27 @@
 #include "ui/Form1.h"
 
-#include "core/ConsolePane.h"
-#include "core/SettingsReader.h"
-#include "core/UnitReport.h"
+#include "core/StartupScript.h"
 #include "core/Version.h"
 #include "disc/DiscController.h"
 #include "disc/ImageHeader.h"
 #include "ui/About.h"
 #include "ui/CDOps.h"
 #include "ui/Centring.h"
+#include "ui/ConsolePane.h"
 #include "ui/Fonts.h"
 #include "ui/HelpDocuments.h"
 #include "ui/MessageBox.h"
-#include "ui/ShellExecute.h"
 #include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QUrl>
 
 namespace {
 const QColor stripGrey(128, 128, 128);
@@ -48,9 +45,11 @@ QLabel* createPicture(QWidget* parent, const char* name, const QString& resource
 } // namespace
 
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
-    : QMainWindow(parent), MMControl1(device ? std::move(device) : makeSystemCdAudioDevice([this] {
-          return DiscPlace{m_CDPath, LoadedImage()};
-      })) {
+    : QMainWindow(parent),
+      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice([this] {
+                                   return DiscPlace{m_CDPath, LoadedImage()};
+                               }),
+                               this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Palvo - Sega Saturn Emulator"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
@@ -73,12 +72,12 @@ Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
     createStatusBar();
     connectCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    m_disc = std::make_unique<DiscController>(*this);
+    m_disc = std::make_unique<DiscController>(static_cast<DiscView&>(*this), *MMControl1);
 }
 
 Form1::~Form1() {
     // Unloading the window releases the device the same way a close request does.
-    if (!m_ending)
+    if (m_loaded && !m_ending)
         stopAndCloseDevice();
 }
 
@@ -188,51 +187,18 @@ bool Form1::load(QString* failure) {
     keepCentredOnShow(this);
     m_VersionText = QString::fromLatin1(palvoVersion);
     setPanelText(3, QStringLiteral("v") + m_VersionText);
-    ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
-
-    QFile file(QStringLiteral("Palvo.ini"));
-    const QString where = QDir::current().absoluteFilePath(file.fileName());
-    // A named pipe would hold the start-up until something writes to it, and a device such as
-    // /dev/zero never ends: only a plain file is read.
-    const QFileInfo info(file.fileName());
-    if (info.exists() && !info.isFile()) {
-        *failure =
-            QStringLiteral("The settings file %1 could not be opened: it is not a plain file.").arg(where);
+    StartupScript script(*this, *MMControl1);
+    const auto settings = script.run(failure);
+    if (!settings)
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *failure =
-            QStringLiteral("The settings file %1 could not be opened: %2.").arg(where, file.errorString());
-        return false;
-    }
-    SettingsReader reader(file);
-    const auto values = reader.read();
-    if (!values) {
-        *failure = QStringLiteral("The settings file %1 could not be read. %2").arg(where, reader.error());
-        return false;
-    }
-    m_VideoMode = values->VideoMode;
-    m_VideoValue1 = values->VideoValue1;
-    m_VideoValue2 = values->VideoValue2;
-    m_SoundValue = values->SoundValue;
-    m_SoundLine = values->SoundLine;
-    m_CDPath = values->CDPath;
-
-    MMControl1.setWait(true);
-    MMControl1.setProperty(45, 0);
-    MMControl1.setDeviceType(QStringLiteral("CDAudio"));
-    file.close();
-
-    ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
-    for (const UnitReportRow& row : unitReport) {
-        ConsoleWrite(QString::fromLatin1(row.activity), ActivityNewLine);
-        ConsoleWrite(QString::fromLatin1(row.status), StatusNewLine);
-        if (row.countsAsFailure)
-            ++m_InitFailures;
-        ConsoleWrite(QString::fromLatin1(row.result), StatusAppend);
-        ConsoleWrite(QStringLiteral("...done"), ActivityAppend);
-    }
-    ReportInitSummary();
+    m_VideoMode = settings->VideoMode;
+    m_VideoValue1 = settings->VideoValue1;
+    m_VideoValue2 = settings->VideoValue2;
+    m_SoundValue = settings->SoundValue;
+    m_SoundLine = settings->SoundLine;
+    m_CDPath = settings->CDPath;
+    m_InitFailures = script.InitFailures();
+    m_loaded = true;
     return true;
 }
 
@@ -253,10 +219,6 @@ void Form1::ConsoleWrite(const QString& text, ConsoleMode mode) {
     }
     Text1->moveCaretToEnd();
     Text2->moveCaretToEnd();
-}
-
-void Form1::ReportInitSummary() {
-    ConsoleWrite(initSummaryText(m_InitFailures), StatusNewLine);
 }
 
 bool Form1::DumpImageHeader(const QString& path) {
@@ -290,6 +252,10 @@ void Form1::setPanelText(int panel, const QString& text) {
     label->setAccessibleName(text.isEmpty() ? role : role + QStringLiteral(": ") + text);
 }
 
+void Form1::setActivity(const QString& text) {
+    setPanelText(1, text);
+}
+
 void Form1::setVolumeLine(const QString& text) {
     Label1->setText(text);
 }
@@ -316,6 +282,10 @@ QString Form1::LoadedImage() const {
     return m_disc->LoadedImage();
 }
 
+void Form1::inform(const QString& text) {
+    MessageBox::inform(this, text);
+}
+
 void Form1::showPlaceholderMessage() {
     MessageBox::inform(this, QStringLiteral("This function does not yet work."));
 }
@@ -339,10 +309,9 @@ void Form1::openAbout() {
 
 void Form1::openHelpDocument(const QString& name) {
     const QString path = helpDocumentPath(QCoreApplication::applicationDirPath(), name);
-    const QByteArray file = QFile::encodeName(QDir::toNativeSeparators(path));
-    // The shell's default action for the type, in a normal window. What becomes of the
-    // document is the shell's affair: Palvo says nothing of its own when it fails.
-    Shell::execute(this, nullptr, file.constData(), nullptr, "c:\\", Shell::showNormal);
+    // The desktop's viewer for the type opens it, without Palvo waiting. What becomes of the
+    // document is the desktop's affair: Palvo says nothing of its own when it fails.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void Form1::exitCommand() {
@@ -372,8 +341,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::stopAndCloseDevice() {
-    MMControl1.setCommand(QStringLiteral("Stop"));
-    MMControl1.setCommand(QStringLiteral("Close"));
+    MMControl1->setCommand(QStringLiteral("Stop"));
+    MMControl1->setCommand(QStringLiteral("Close"));
 }
 
 // The main window is the program's last window, so closing it ends the program.

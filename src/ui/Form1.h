@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/ConsoleMode.h"
-#include "disc/DiscState.h"
+#include "disc/DiscView.h"
 #include "disc/MMControl.h"
 
 #include <QMainWindow>
@@ -17,7 +16,7 @@ class QStatusBar;
 
 // The main window: two console panes, the disc strip, the status bar and the four menus.
 // Every command of the program is given through its menu bar.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, private DiscView {
     Q_OBJECT
 public:
     // Without a device of its own, the window's device plays what CDPath holds.
@@ -31,27 +30,48 @@ public:
     // why, and the window must not be shown.
     bool load(QString* failure);
 
-    void ConsoleWrite(const QString& text, ConsoleMode mode);
+    void ConsoleWrite(const QString& text, ConsoleMode mode) override;
     // Lists the image's first 100 bytes; false when the image cannot be read.
-    [[nodiscard]] bool DumpImageHeader(const QString& path);
-    void ReportInitSummary();
+    [[nodiscard]] bool DumpImageHeader(const QString& path) override;
 
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString& text);
-    void setVolumeLine(const QString& text);
-    void showDiscPicture(bool discIn);
-    // The one place that shows a disc state: the five disc items and panels 1 and 2.
-    void showDiscState(DiscState state);
-
-    const QString& CDPath() const { return m_CDPath; }
+    QString CDPath() const override { return m_CDPath; }
     void setCDPath(const QString& path) { m_CDPath = path; }
     const QString& VersionText() const { return m_VersionText; }
     int InitFailures() const { return m_InitFailures; }
-    void setInitFailures(int count) { m_InitFailures = count; }
     QString LoadedImage() const;
 
-    MMControl MMControl1;
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
+private:
+    void createPanes();
+    void createDiscStrip();
+    void createMenus();
+    void createFileMenu();
+    void createOptionsMenu();
+    void createDebugMenu();
+    void createHelpMenu();
+    void createStatusBar();
+    void connectCommands();
+
+    void setActivity(const QString& text) override;
+    void showDiscState(DiscState state) override;
+    void setVolumeLine(const QString& text) override;
+    void showDiscPicture(bool discIn) override;
+    void inform(const QString& text) override;
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+
+    void showPlaceholderMessage();
+    void showControlsMessage();
+    void openCdOptions();
+    void openAbout();
+    void openHelpDocument(const QString& name);
+    void exitCommand();
+    void stopAndCloseDevice();
+    void endProgram();
+
+    MMControl* MMControl1 = nullptr;
     ConsolePane* Text1 = nullptr;
     ConsolePane* Text2 = nullptr;
     QLabel* Image1 = nullptr;
@@ -62,6 +82,7 @@ public:
     QLabel* Image2 = nullptr;
     QLabel* Image3 = nullptr;
     QStatusBar* SBar = nullptr;
+    QList<QLabel*> m_panels;
 
     QMenu* mnuFile = nullptr;
     QAction* mnuFileLoad = nullptr;
@@ -97,31 +118,7 @@ public:
     QAction* mnuHelpAbout = nullptr;
     QAction* mnuHelpSep2 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void createPanes();
-    void createDiscStrip();
-    void createMenus();
-    void createFileMenu();
-    void createOptionsMenu();
-    void createDebugMenu();
-    void createHelpMenu();
-    void createStatusBar();
-    void connectCommands();
-
-    void showPlaceholderMessage();
-    void showControlsMessage();
-    void openCdOptions();
-    void openAbout();
-    void openHelpDocument(const QString& name);
-    void exitCommand();
-    void stopAndCloseDevice();
-    void endProgram();
-
     std::unique_ptr<DiscController> m_disc;
-    QList<QLabel*> m_panels;
     QString m_CDPath;
     QString m_VersionText;
     QString m_VideoMode;
@@ -130,5 +127,7 @@ private:
     QString m_SoundValue;
     QString m_SoundLine;
     int m_InitFailures = 0;
+    // The device is stopped and closed on the way out only once the load has set it up.
+    bool m_loaded = false;
     bool m_ending = false;
 };

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QTimer>
 
 Splash::Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
+    setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(QStringLiteral("Palvo is starting"));
     setFixedSize(twipsSize(2550, 1680));
     setAutoFillBackground(true);
@@ -19,12 +21,13 @@ Splash::Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     setPalette(white);
     createPicture();
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setSingleShot(true);
-    Timer1.setInterval(2200);
-    connect(&Timer1, &QTimer::timeout, this, &Splash::handOver);
-    Timer1.start();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(2200);
+    connect(Timer1, &QTimer::timeout, this, &Splash::handOver);
+    Timer1->start();
 }
 
 void Splash::createPicture() {
@@ -38,7 +41,7 @@ bool Splash::load() {
     // Palvo works from its own folder: the settings file is found there by its bare name.
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (!QDir::setCurrent(programFolder)) {
-        Timer1.stop();
+        Timer1->stop();
         MessageBox::error(nullptr, QStringLiteral("Palvo cannot start: its folder %1 cannot be made the "
                                                   "current directory.")
                                        .arg(QDir::toNativeSeparators(programFolder)));
@@ -53,7 +56,7 @@ bool Splash::load() {
 }
 
 void Splash::handOver() {
-    Timer1.stop();
+    Timer1->stop();
     close();
 
     // The splash is gone before the main window loads; for that moment no window is open,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
+class QTimer;
 
 // The start-up window: the artwork for 2.2 seconds, then the main window takes over.
 class Splash : public QWidget {
@@ -15,11 +15,10 @@ public:
     // the user is told and the program must end.
     bool load();
 
-    QTimer Timer1;
-
 private:
     void createPicture();
     void handOver();
 
+    QTimer* Timer1 = nullptr;
     QLabel* m_picture = nullptr;
 };

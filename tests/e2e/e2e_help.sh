@@ -5,12 +5,17 @@
 # Usage: e2e_help.sh <program folder>
 set -u
 
-folder=$(realpath "${1:?program folder}")
+built=$(realpath "${1:?program folder}")
 source "$(dirname "$0")/display.sh"
 trap finish_run EXIT
 
-[ -x "$folder/palvo" ] || fail "no program in $folder"
-[ -f "$folder/readme.txt" ] || fail "readme.txt is not in the program folder"
+[ -x "$built/palvo" ] || fail "no program in $built"
+[ -f "$built/readme.txt" ] || fail "readme.txt is not in the program folder"
+
+# The program runs from a copy of its folder whose name a shell would read as commands, quotes
+# and wildcards: the document's path must reach the opener untouched all the same.
+folder="$work/it's \"my\" \$(touch pwned) \`touch pwned\`; * ? [a] \$HOME ~ 100%"
+mkdir -p "$folder" && cp -r "$built"/. "$folder"/ || fail "the program folder could not be copied"
 
 mkdir -p "$work/bin"
 cat >"$work/bin/xdg-open" <<EOF
@@ -24,7 +29,8 @@ start_display || fail "the virtual display did not start"
 # Started from elsewhere: the program finds its documents by its own folder.
 cd "$work" || fail "no work folder"
 PATH="$work/bin:$PATH" "$folder/palvo" >"$work/palvo.log" 2>&1 &
-pids+=($!)
+palvo=$!
+pids+=($palvo)
 
 # The splash shows for 2.2 seconds before the main window.
 wait_for 150 main_window || fail "the main window did not appear"
@@ -33,14 +39,20 @@ xdotool windowactivate --sync "$window" || fail "the main window could not be ac
 active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
 wait_for 50 active || fail "the main window did not become active"
 
+# The Help menu opens as a window of its own beside the main window.
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
 xdotool key --clearmodifiers alt+h
-sleep 0.5
+wait_for 50 menu_open || fail "the Help menu did not open"
 xdotool key --clearmodifiers r
 
 wait_for 100 test -s "$work/opened" || fail "the opener was not called"
-expected=$(printf '1\n%s' "$folder/readme.txt")
-[ "$(cat "$work/opened")" = "$expected" ] ||
-    fail "the opener got: $(cat "$work/opened"), expected one argument $folder/readme.txt"
+# The opener is given the document as a file URL; its path is the URL percent-decoded.
+{ read -r count && read -r url; } <"$work/opened"
+encoded=${url#file://}
+path=$(printf '%b' "${encoded//%/\\x}")
+[ "$count" = 1 ] && [ "$(wc -l <"$work/opened")" = 2 ] && [ "$path" = "$folder/readme.txt" ] ||
+    fail "the opener got: $(cat "$work/opened"), expected one argument naming $folder/readme.txt"
+[ -e "$work/pwned" ] || [ -e "$folder/pwned" ] && fail "a shell read the folder's name"
 
 # The main window stays usable while the document is open.
 kill -0 "${pids[-1]}" 2>/dev/null || fail "the program ended"

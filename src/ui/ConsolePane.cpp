@@ -1,4 +1,4 @@
-#include "core/ConsolePane.h"
+#include "ui/ConsolePane.h"
 
 #include "ui/Fonts.h"
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <memory>
+
+// A window's control found by its name, as a user finds it by its place: the windows keep their
+// controls to themselves. A control that is not there ends the test at once.
+template <class T> T* control(const QObject* window, const char* name) {
+    T* found = window->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no control %s of the expected kind", qPrintable(window->objectName()), name);
+    return found;
+}
+
+template <class T, class W> T* control(const std::unique_ptr<W>& window, const char* name) {
+    return control<T>(window.get(), name);
+}
+
+// The text of one of the main window's status bar panels, 1 to 3.
+inline QString panelText(const QObject* window, int panel) {
+    return control<QLabel>(window, qPrintable(QStringLiteral("SBarPanel%1").arg(panel)))->text();
+}
+
+template <class W> QString panelText(const std::unique_ptr<W>& window, int panel) {
+    return panelText(window.get(), panel);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "disc/DiscView.h"
+#include "disc/ImageHeader.h"
+
+#include <QStringList>
+
+// Stands in for the main window under the disc commands: it keeps what they show, as plain
+// values, with the panes' text rules and the listing's outcome but no widget.
+class RecordingView : public DiscView {
+public:
+    QString activityPane;
+    QString statusPane;
+    QString activity = QStringLiteral("Idle...");
+    DiscState state = DiscState::NoDisc;
+    QString volumeLine = QStringLiteral("CD Volume:  N/A");
+    bool discIn = false;
+    QString cdPath;
+    QStringList listed;
+    QStringList boxes;
+
+    void ConsoleWrite(const QString& text, ConsoleMode mode) override {
+        const QString lineBreak = QStringLiteral("\r\n");
+        switch (mode) {
+        case ActivityNewLine:
+            activityPane += lineBreak + text;
+            break;
+        case ActivityAppend:
+            activityPane += text;
+            break;
+        case StatusNewLine:
+            statusPane += lineBreak + text;
+            break;
+        case StatusAppend:
+            statusPane += text;
+            break;
+        }
+    }
+    void setActivity(const QString& text) override { activity = text; }
+    void showDiscState(DiscState shown) override {
+        state = shown;
+        activity = shown == DiscState::Playing ? QStringLiteral("Playing...") : QStringLiteral("Idle...");
+    }
+    void setVolumeLine(const QString& text) override { volumeLine = text; }
+    void showDiscPicture(bool in) override { discIn = in; }
+    bool DumpImageHeader(const QString& path) override {
+        listed.append(path);
+        return ImageHeader::read(path).has_value();
+    }
+    QString CDPath() const override { return cdPath; }
+    void inform(const QString& text) override { boxes.append(text); }
+};
