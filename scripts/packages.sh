@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcdio-dev libcue-dev libsndfile1-dev libgl-dev)
-run=(xvfb xauth x11-utils openbox imagemagick qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
+run=(xvfb xauth x11-utils xdotool openbox imagemagick qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
 test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils sox fonts-dejavu-core fonts-liberation2 imagemagick
       clang libclang-rt-dev dpkg-dev desktop-file-utils appstream xclip)
 
@@ -27,7 +27,18 @@ for package in "${wanted[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Installing needs root: as another user, sudo asks for the password where it exists;
+  # without it the user is told the one command to run as root.
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      as_root=(sudo)
+    else
+      echo "These Debian packages are missing, and installing them needs root. Run as root:" >&2
+      echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

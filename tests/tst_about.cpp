@@ -50,7 +50,7 @@ void AboutTest::windowAndText() {
     control<QAction>(&w, "mnuHelpAbout")->trigger();
     About* about = openAbout();
     QVERIFY(about);
-    QVERIFY(!w.isEnabled());
+    QVERIFY(!takesInput(&w));
     QVERIFY(about->isEnabled());
 
     // No title bar at all, and a window of its own in the task bar.
@@ -122,7 +122,7 @@ void AboutTest::textAppearsAfter800ms() {
         QTest::qWait(300);
         QCOMPARE(ticks, 1);
         QTest::mouseClick(control<QPushButton>(about, "Command1"), Qt::LeftButton);
-        QVERIFY(w.isEnabled());
+        QVERIFY(takesInput(&w));
         QTRY_VERIFY(!about);
     }
 }
@@ -135,7 +135,7 @@ void AboutTest::okBeforeTheTextClosesWithoutATick() {
     int ticks = 0;
     connect(control<QTimer>(about, "Timer1"), &QTimer::timeout, this, [&ticks] { ++ticks; });
     QTest::mouseClick(control<QPushButton>(about, "Command1"), Qt::LeftButton);
-    QVERIFY(w.isEnabled());
+    QVERIFY(takesInput(&w));
     QTRY_VERIFY(!about);
     QTest::qWait(1200);
     QCOMPARE(ticks, 0);
@@ -155,11 +155,11 @@ void AboutTest::onlyOkCloses() {
     QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Escape);
     QVERIFY(!w.close());
     QVERIFY(about && about->isVisible());
-    QVERIFY(!w.isEnabled());
+    QVERIFY(!takesInput(&w));
     QVERIFY(commands->isEmpty());
 
     QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Space);
-    QVERIFY(w.isEnabled());
+    QVERIFY(takesInput(&w));
     QTRY_VERIFY(!about);
 }
 

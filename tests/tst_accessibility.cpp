@@ -378,7 +378,7 @@ void AccessibilityTest::cdOptionsByKeyboardAlone() {
     press(Qt::Key_Space);
     QTRY_VERIFY(!openWindow<CDOps>());
     QCOMPARE(m_form->CDPath(), QStringLiteral("/media/games/"));
-    QVERIFY(m_form->isEnabled());
+    QVERIFY(takesInput(m_form.get()));
 }
 
 void AccessibilityTest::aboutByKeyboardAlone() {
@@ -399,7 +399,7 @@ void AccessibilityTest::aboutByKeyboardAlone() {
     QCOMPARE(QApplication::focusWidget(), control<QPushButton>(about, "Command1"));
     press(Qt::Key_Space);
     QTRY_VERIFY(!openWindow<About>());
-    QVERIFY(m_form->isEnabled());
+    QVERIFY(takesInput(m_form.get()));
 }
 
 QTEST_MAIN(AccessibilityTest)

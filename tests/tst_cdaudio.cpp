@@ -1,3 +1,4 @@
+#include "disc/AudioThread.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/CdDrive.h"
 #include "disc/DefaultCdDrive.h"
@@ -6,7 +7,9 @@
 #include "disc/PcmRing.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
+#include "support/SlowCue.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +36,10 @@ QString describe(const QList<CdTrack>& tracks) {
 QByteArray cueWith(const QByteArray& tracks) {
     return "FILE \"disc.bin\" BINARY\n" + tracks;
 }
+
+int threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 } // namespace
 
 class CdAudioTest : public QObject {
@@ -45,6 +52,8 @@ private Q_SLOTS:
     void readErrorsPlaySilenceThenStop();
     void opensNothingWithoutADisc_data();
     void opensNothingWithoutADisc();
+    void startsNothingBeforeTheFirstOpen();
+    void leavesASlowDriveBehindAtOnce();
     void everyCommandReturnsAtOnce_data();
     void everyCommandReturnsAtOnce();
     void tellsWhatWentWrong_data();
@@ -54,10 +63,13 @@ private:
     QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
     QString source(const QString& kind);
     void send(MMControl& control, const QStringList& commands);
+    void waitForTheOpen(const QString& kind);
 
     QTemporaryDir m_temp;
     QTemporaryDir m_noServer;
     std::unique_ptr<CdAudioMessages> m_messages;
+    // The disc of the "slow disc" source last made, which answers once released.
+    std::unique_ptr<SlowCue> m_slowCue;
 };
 
 void CdAudioTest::initTestCase() {
@@ -183,7 +195,23 @@ QString CdAudioTest::source(const QString& kind) {
         return QStringLiteral("/dev/palvo-no-such-drive");
     SampleDisc::Options options;
     options.withAudioTrack = kind != QLatin1String("data-only disc");
-    return writeDisc({}, options);
+    const QString cue = writeDisc({}, options);
+    if (kind == QLatin1String("slow disc") && !cue.isEmpty()) {
+        m_slowCue = std::make_unique<SlowCue>(cue, SampleDisc::cueSheet(options));
+        if (!m_slowCue->ok())
+            return {};
+    }
+    return cue;
+}
+
+// Until the device has opened its source, or found it cannot, a command would find it opening.
+void CdAudioTest::waitForTheOpen(const QString& kind) {
+    if (kind == QLatin1String("slow disc"))
+        QVERIFY(m_slowCue->waitForReader());
+    else
+        QTRY_VERIFY2(m_messages->told(QStringLiteral("Opened")) ||
+                         m_messages->contains(QStringLiteral("No CD drive")),
+                     qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
 void CdAudioTest::send(MMControl& control, const QStringList& commands) {
@@ -196,12 +224,45 @@ void CdAudioTest::send(MMControl& control, const QStringList& commands) {
     }
 }
 
+// Runs first among the device's tests: nothing here has started the audio thread yet.
+void CdAudioTest::startsNothingBeforeTheFirstOpen() {
+    const int atRest = threads();
+    MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
+    send(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
+    QCOMPARE(threads(), atRest);
+    send(control, {QStringLiteral("Open")});
+    // The reader thread, and the audio thread that the program keeps from now on.
+    QCOMPARE(threads(), atRest + 2);
+}
+
+void CdAudioTest::leavesASlowDriveBehindAtOnce() {
+    // The program's audio thread, once started, runs for good: started now, it is not counted.
+    audioThread();
+    const int atRest = threads();
+    auto device = makeCdAudioDevice(source(QStringLiteral("slow disc")));
+    device->open();
+    QVERIFY(m_slowCue->waitForReader());
+
+    QElapsedTimer took;
+    took.start();
+    device.reset();
+    QVERIFY2(took.elapsed() < kAtOnceMs,
+             qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
+    // The reader thread, left inside the drive's open, ends by itself once the drive answers.
+    QCOMPARE(threads(), atRest + 2); // the reader and the slow disc's own
+    m_slowCue->release();
+    m_slowCue.reset();
+    QTRY_COMPARE(threads(), atRest);
+}
+
 void CdAudioTest::everyCommandReturnsAtOnce_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("before");
 
+    // The slow disc is still being read when the commands come, as a drive is that spins up.
     const QStringList kinds{QStringLiteral("system drive"), QStringLiteral("missing drive"),
-                            QStringLiteral("data-only disc"), QStringLiteral("sample disc")};
+                            QStringLiteral("data-only disc"), QStringLiteral("sample disc"),
+                            QStringLiteral("slow disc")};
     const QList<QStringList> states{{},
                                     {QStringLiteral("Open")},
                                     {QStringLiteral("Open"), QStringLiteral("Play")},
@@ -220,18 +281,24 @@ void CdAudioTest::everyCommandReturnsAtOnce() {
         QSKIP("This machine has a CD drive");
 
     for (const char* command : {"Open", "Play", "Stop", "Close"}) {
+        m_messages->clear();
         auto control = std::make_unique<MMControl>(kind == QLatin1String("system drive")
                                                        ? makeSystemCdAudioDevice()
                                                        : makeCdAudioDevice(source(kind)));
         send(*control, before);
-        // Let the device get into the state the commands asked for.
-        QTest::qWait(30);
+        if (before.contains(QStringLiteral("Open")))
+            waitForTheOpen(kind);
         send(*control, {QLatin1String(command)});
         QElapsedTimer took;
         took.start();
         control.reset();
         QVERIFY2(took.elapsed() < kAtOnceMs,
                  qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
+        if (m_slowCue)
+            m_slowCue->release();
+        m_slowCue.reset();
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

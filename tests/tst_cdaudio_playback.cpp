@@ -167,7 +167,9 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     const QString cue = writeDisc();
     QVERIFY(!cue.isEmpty());
     MMControl control(makeCdAudioDevice(cue));
+    m_messages->clear();
     send(control, {QStringLiteral("Open")});
+    QTRY_VERIFY(m_messages->told(QStringLiteral("Opened")));
     // The image loses its last two seconds after it was opened.
     QString bin = cue;
     bin.replace(QLatin1String(".cue"), QLatin1String(".bin"));
@@ -182,6 +184,7 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     QVERIFY(m_server.waitForStreams(true));
     QVERIFY(m_server.waitForStreams(false, 15000));
     const QByteArray readable = SampleDisc::audio().left(2 * kBytesPerSecond);
+    // The monitor goes on recording the sink's silence after the stream has gone.
     QByteArray recorded;
     qsizetype start = -1;
     QTRY_VERIFY((recorded = recording.pcm(), start = firstSound(recorded),
@@ -205,9 +208,11 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     // From here on the device alone deals with the loss.
     LatenessProbe probe;
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("went away")), 5000);
+    m_messages->clear();
     send(control,
          {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"), QStringLiteral("Play")});
-    QTest::qWait(300);
+    // The Play finds no server to play on.
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("audio output")), 10000);
     QVERIFY2(probe.worstMs() < 50,
              qPrintable(QStringLiteral("a 10 ms timer was %1 ms late").arg(probe.worstMs())));
 

@@ -101,7 +101,7 @@ void CDOpsTest::layoutAtOpening() {
     control<QAction>(&w, "mnuOpsCD")->trigger();
     CDOps* dialog = openDialog();
     QVERIFY(dialog);
-    QVERIFY(!w.isEnabled());
+    QVERIFY(!takesInput(&w));
     QVERIFY(dialog->isEnabled());
 
     QCOMPARE(dialog->windowTitle(), QStringLiteral("CD Options"));
@@ -139,7 +139,7 @@ void CDOpsTest::layoutAtOpening() {
     QCOMPARE(panelText(&w, 1), QStringLiteral("Idle..."));
 
     QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
-    QVERIFY(w.isEnabled());
+    QVERIFY(takesInput(&w));
     QCOMPARE(w.CDPath(), QStringLiteral("D:\\"));
 }
 
@@ -211,11 +211,11 @@ void CDOpsTest::steps() {
     if (refused) {
         QCOMPARE(box, QStringLiteral("Palvo|You must enter a directory if CUSTOM is chosen.|1"));
         QVERIFY(dialog && dialog->isVisible());
-        QVERIFY(!w.isEnabled());
+        QVERIFY(!takesInput(&w));
         QCOMPARE(customEntry(dialog), QStringLiteral("on"));
     } else {
         QVERIFY(box.isEmpty());
-        QVERIFY(w.isEnabled());
+        QVERIFY(takesInput(&w));
         QTRY_VERIFY(!dialog);
     }
     QCOMPARE(w.CDPath(), cdPathAfter);
@@ -274,11 +274,11 @@ void CDOpsTest::onlyDoneCloses() {
     QTest::keyClick(control<QComboBox>(dialog, "Combo1"), Qt::Key_Escape);
     QVERIFY(!w.close());
     QVERIFY(dialog && dialog->isVisible());
-    QVERIFY(!w.isEnabled());
+    QVERIFY(!takesInput(&w));
     QVERIFY(commands->isEmpty());
 
     QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
-    QVERIFY(w.isEnabled());
+    QVERIFY(takesInput(&w));
     QTRY_VERIFY(!dialog);
 }
 

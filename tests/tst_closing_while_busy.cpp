@@ -4,6 +4,7 @@
 
 #include "disc/CdAudioDevice.h"
 #include "sample-disc/SampleDisc.h"
+#include "support/CdAudioMessages.h"
 #include "support/Controls.h"
 #include "support/NullSoundServer.h"
 #include "ui/Form1.h"
@@ -34,6 +35,7 @@ private:
 
     NullSoundServer m_server;
     QTemporaryDir m_temp;
+    std::unique_ptr<CdAudioMessages> m_messages;
     SampleDisc::Files m_disc;
 };
 
@@ -48,6 +50,7 @@ void ClosingWhileBusyTest::initTestCase() {
     m_server.becomeDefault();
     QString error;
     QVERIFY2(m_server.start(error), qPrintable(error));
+    m_messages = std::make_unique<CdAudioMessages>();
 }
 
 void ClosingWhileBusyTest::cleanup() {
@@ -56,6 +59,7 @@ void ClosingWhileBusyTest::cleanup() {
 
 // A main window that has loaded the sample disc and been told to play it.
 std::unique_ptr<Form1> ClosingWhileBusyTest::playingWindow() {
+    m_messages->clear();
     auto w = std::make_unique<Form1>(makeCdAudioDevice(m_disc.cue));
     w->setCDPath(m_temp.filePath(QStringLiteral("disc")) + QLatin1Char('/'));
     w->show();
@@ -76,20 +80,20 @@ void ClosingWhileBusyTest::closeAtOnce(std::unique_ptr<Form1> w) {
 }
 
 void ClosingWhileBusyTest::closeWhilePlaying_data() {
-    QTest::addColumn<int>("afterMs");
-    QTest::newRow("at once, while the disc opens") << 0;
-    QTest::newRow("while the stream starts") << 20;
-    QTest::newRow("while it plays") << -1;
+    QTest::addColumn<QString>("after");
+    QTest::newRow("at once, while the disc opens") << QString();
+    QTest::newRow("while the stream starts") << QStringLiteral("Opening the audio output");
+    QTest::newRow("while it plays") << QStringLiteral("playing");
 }
 
 void ClosingWhileBusyTest::closeWhilePlaying() {
-    QFETCH(int, afterMs);
+    QFETCH(QString, after);
     std::unique_ptr<Form1> w = playingWindow();
     QVERIFY(w);
-    if (afterMs < 0)
+    if (after == QLatin1String("playing"))
         QVERIFY(m_server.waitForStreams(true, 10000));
-    else
-        QTest::qWait(afterMs);
+    else if (!after.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(m_messages->told(after), 10000);
 
     closeAtOnce(std::move(w));
     if (QTest::currentTestFailed())
@@ -101,15 +105,16 @@ void ClosingWhileBusyTest::closeWhileTheSoundServerHangs() {
     m_server.freeze();
     std::unique_ptr<Form1> w = playingWindow();
     QVERIFY(w);
-    // Long enough for the device to be waiting on the server for its stream.
-    QTest::qWait(500);
+    // The device asks the server for its stream, which never answers.
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->told(QStringLiteral("Opening the audio output")), 10000);
     closeAtOnce(std::move(w));
     if (QTest::currentTestFailed())
         return;
 
-    // Once the server answers again, nothing is left playing, and a new window plays anew.
+    // Once the server answers again, the stream it opened is closed, nothing is left playing,
+    // and a new window plays anew.
     m_server.thaw();
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->told(QStringLiteral("Closed the audio output")), 10000);
     QVERIFY(m_server.waitForStreams(false, 10000));
     w = playingWindow();
     QVERIFY(w);

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 // The main window as the user meets it: its menus, its layout, the small commands and the
 // three ways of leaving Palvo.
@@ -33,7 +36,9 @@ private Q_SLOTS:
     void exitWithDisc_data();
     void exitWithDisc();
     void closeRequestStopsTheDeviceOnce();
-    void closeRequestRefusedWhileDisabled();
+    void endOfSessionStopsTheDeviceOnce();
+    void dialogsHoldTheWindow_data();
+    void dialogsHoldTheWindow();
     void onlyThePanesTakeFocus();
 
 private:
@@ -242,7 +247,7 @@ void MainWindowTest::exitWithDisc_data() {
     QTest::addColumn<bool>("ends");
     QTest::newRow("Yes") << "Yes" << true;
     QTest::newRow("No") << "No" << false;
-    QTest::newRow("Escape answers No") << "" << false;
+    QTest::newRow("Escape and close do not answer, then No") << "after Escape: No" << false;
 }
 
 void MainWindowTest::exitWithDisc() {
@@ -253,8 +258,13 @@ void MainWindowTest::exitWithDisc() {
     m_commands->clear();
 
     TestSupport::SeenBox box;
-    TestSupport::answerNextBox(&box, answer);
+    const QString afterEscape = QStringLiteral("after Escape: ");
+    if (answer.startsWith(afterEscape))
+        TestSupport::answerNextBoxAfterEscape(&box, answer.mid(afterEscape.size()));
+    else
+        TestSupport::answerNextBox(&box, answer);
     control<QAction>(m_form.get(), "mnuFileExit")->trigger();
+    QCOMPARE(box.outlastedEscapeAndClose, answer.startsWith(afterEscape));
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Exit"));
     QCOMPARE(box.text, QStringLiteral("A game is loaded.  Are you sure?"));
@@ -279,12 +289,53 @@ void MainWindowTest::closeRequestStopsTheDeviceOnce() {
     QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
 }
 
-void MainWindowTest::closeRequestRefusedWhileDisabled() {
+// Logging out ends the program's event loop without asking its windows to close.
+void MainWindowTest::endOfSessionStopsTheDeviceOnce() {
     m_form->show();
-    m_form->setEnabled(false);
+    QVERIFY(TestSupport::loadAndPlay(m_form.get()));
+    m_commands->clear();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
+    m_form.reset();
+    QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
+}
+
+void MainWindowTest::dialogsHoldTheWindow_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("CD options") << "mnuOpsCD"
+                                << "SSCommand1";
+    QTest::newRow("About") << "mnuHelpAbout"
+                           << "Command1";
+}
+
+// While the CD options dialog or the About window is open, it stays above the main window, which
+// takes no input, a close request included, and looks as it did; the dialog's button ends that.
+void MainWindowTest::dialogsHoldTheWindow() {
+    QFETCH(QString, command);
+    QFETCH(QString, button);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(TestSupport::choose(m_form.get(), "mnuFileLoad"));
+    // The dialog takes the keyboard, and with it the pane's caret; all else must stay as it is.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const QImage before = m_form->grab().toImage();
+
+    QVERIFY(TestSupport::choose(m_form.get(), qPrintable(command)));
+    auto* dialog = qobject_cast<QWidget*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowHandle());
+    QCOMPARE(dialog->windowHandle()->transientParent(), m_form->windowHandle());
+    QVERIFY(!takesInput(m_form.get()));
+    QCOMPARE(m_form->grab().toImage(), before);
     QVERIFY(!m_form->close());
     QVERIFY(m_form->isVisible());
-    QVERIFY(m_commands->isEmpty());
+    QVERIFY(m_commands->isEmpty() || m_commands->last() != QLatin1String("Close"));
+
+    QTest::mouseClick(control<QPushButton>(dialog, qPrintable(button)), Qt::LeftButton);
+    QVERIFY(takesInput(m_form.get()));
 }
 
 void MainWindowTest::onlyThePanesTakeFocus() {

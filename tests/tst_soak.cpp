@@ -39,6 +39,13 @@ int threads() {
     return entriesOf(QStringLiteral("/proc/self/task"));
 }
 
+// The device's cycles stop after a random while; a failing run can be replayed with its seed.
+quint32 randomSeed() {
+    bool given = false;
+    const uint seed = qEnvironmentVariable("PALVO_SOAK_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::system()->generate();
+}
+
 void trigger(QAction* action) {
     QVERIFY2(action->isEnabled(), qPrintable(action->objectName() + QStringLiteral(" is disabled")));
     action->trigger();
@@ -50,10 +57,19 @@ class SoakTest : public QObject {
 private Q_SLOTS:
     void discCommandsKeepMemoryFlat();
     void deviceGivesBackDescriptorsAndThreads();
+    void cleanup();
 
 private:
     void discCycle(Form1& w);
+
+    const quint32 m_seed = randomSeed();
+    QRandomGenerator m_random{m_seed};
 };
+
+void SoakTest::cleanup() {
+    if (QTest::currentTestFailed())
+        qWarning("The random delays came from seed %u: PALVO_SOAK_SEED=%u replays them", m_seed, m_seed);
+}
 
 void SoakTest::discCycle(Form1& w) {
     trigger(control<QAction>(&w, "mnuFileLoad"));
@@ -158,14 +174,11 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
         MMControl first(makeCdAudioDevice(disc.cue));
         playUntilHeard(first);
     }
-    QTest::qWait(200);
     const int descriptorsWithout = openDescriptors();
     const int threadsWithout = threads();
 
     {
         MMControl control(makeCdAudioDevice(disc.cue));
-        const int descriptorsBefore = openDescriptors();
-        const int threadsBefore = threads();
         QElapsedTimer took;
         took.start();
         for (int cycle = 1; cycle <= kDeviceCycles; ++cycle) {
@@ -178,14 +191,15 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
             }
             command(control, "Open");
             command(control, "Play");
-            QTest::qWait(int(QRandomGenerator::global()->bounded(25)));
+            QTest::qWait(int(m_random.bounded(25)));
             command(control, "Stop");
             command(control, "Close");
         }
         qInfo("%d device cycles in %lld ms", kDeviceCycles, took.elapsed());
         QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsBefore, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsBefore, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsWithout, 5000);
+        // Closed, the device keeps only its reader thread, started at its first Open.
+        QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsWithout + 1, 5000);
     }
     // The device's own reader thread goes with it.
     QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsWithout, 5000);

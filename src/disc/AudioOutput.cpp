@@ -56,6 +56,7 @@ void AudioOutput::start(quint64 session) {
         m_ring->abandon(session);
         return;
     }
+    qCInfo(lcCdAudio) << "Opening the audio output" << device.description();
     m_sink = std::make_unique<QAudioSink>(device, cdFormat());
     m_pcm = m_sink->start();
     if (!m_pcm || m_sink->error() != QAudio::NoError) {
@@ -118,7 +119,9 @@ void AudioOutput::playOut(qsizetype room) {
 void AudioOutput::closeSink() {
     m_feedTimer->stop();
     m_pcm = nullptr;
-    if (m_sink)
-        m_sink->stop();
+    if (!m_sink)
+        return;
+    m_sink->stop();
     m_sink.reset();
+    qCInfo(lcCdAudio) << "Closed the audio output";
 }

@@ -1,3 +1,5 @@
 #include "disc/CdAudioLog.h"
 
-Q_LOGGING_CATEGORY(lcCdAudio, "palvo.cdaudio")
+// The panes are the program's only log: the device says nothing unless something fails, and its
+// commands and progress show only when QT_LOGGING_RULES asks for them.
+Q_LOGGING_CATEGORY(lcCdAudio, "palvo.cdaudio", QtWarningMsg)

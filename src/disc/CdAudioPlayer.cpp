@@ -15,41 +15,51 @@ constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSec
 
 CdAudioPlayer::CdAudioPlayer(std::function<DiscPlace()> place,
                              std::function<QString(const DiscPlace&)> source)
-    : m_place(std::move(place)), m_ring(std::make_shared<PcmRing>(kReadAhead)),
-      m_output(new AudioOutput(m_ring)) {
-    routeCdioLogToCategory();
-    m_output->moveToThread(audioThread());
-    AudioOutput* output = m_output;
-    m_reader = std::make_unique<CdReader>(std::move(source), *m_ring, [output](quint64 session) {
-        QMetaObject::invokeMethod(
-            output, [output, session] { output->start(session); }, Qt::QueuedConnection);
-    });
-}
+    : m_place(std::move(place)), m_source(std::move(source)) {}
 
-CdAudioPlayer::~CdAudioPlayer() {
-    // The reader goes first, ending what plays: until it is joined it may still start the output.
-    m_reader.reset();
-    m_output->deleteLater();
+CdAudioPlayer::~CdAudioPlayer() = default;
+
+void CdAudioPlayer::startUp() {
+    routeCdioLogToCategory();
+    m_ring = std::make_shared<PcmRing>(kReadAhead);
+    // The output lives in the audio thread and is deleted there, once neither this device nor a
+    // reader thread left behind can still start it.
+    m_output = std::shared_ptr<AudioOutput>(new AudioOutput(m_ring),
+                                            [](AudioOutput* output) { output->deleteLater(); });
+    m_output->moveToThread(audioThread());
+    m_reader = std::make_unique<CdReader>(m_source, m_ring, [output = m_output](quint64 session) {
+        QMetaObject::invokeMethod(
+            output.get(), [output, session] { output->start(session); }, Qt::QueuedConnection);
+    });
 }
 
 void CdAudioPlayer::open() {
     qCDebug(lcCdAudio) << "Open";
+    if (!m_reader)
+        startUp();
     m_ring->reset();
     m_reader->post(CdReader::Command::Open, 0, m_place ? m_place() : DiscPlace{});
 }
 
 void CdAudioPlayer::play() {
     qCDebug(lcCdAudio) << "Play";
+    if (!m_reader) {
+        qCWarning(lcCdAudio) << "Nothing to play: no disc is open";
+        return;
+    }
     m_reader->post(CdReader::Command::Play, m_ring->reset());
 }
 
 void CdAudioPlayer::stop() {
     qCDebug(lcCdAudio) << "Stop";
-    m_ring->reset();
+    if (m_ring)
+        m_ring->reset();
 }
 
 void CdAudioPlayer::close() {
     qCDebug(lcCdAudio) << "Close";
+    if (!m_reader)
+        return;
     m_ring->reset();
     m_reader->post(CdReader::Command::Close);
 }

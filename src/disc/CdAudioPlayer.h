@@ -15,6 +15,8 @@ class PcmRing;
 // The CD audio device: reads the audio tracks of a drive or image on its own reader thread and
 // plays them on the system's audio output from the audio thread. Its commands only queue work
 // and abandon what plays, so they return at once whatever the drive or the sound server does.
+// Until the first Open it holds nothing but its source: a program that never plays a CD starts
+// neither thread nor the drive library.
 class CdAudioPlayer : public CdAudioDevice {
 public:
     // At each open, place (when given) is asked on the caller's thread, where the window's
@@ -28,8 +30,12 @@ public:
     void close() override;
 
 private:
+    void startUp();
+
     std::function<DiscPlace()> m_place;
+    std::function<QString(const DiscPlace&)> m_source;
     std::shared_ptr<PcmRing> m_ring;
-    AudioOutput* m_output;
+    std::shared_ptr<AudioOutput> m_output;
+    // Declared last, so that it goes first: until then its thread may still start the output.
     std::unique_ptr<CdReader> m_reader;
 };

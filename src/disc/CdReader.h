@@ -4,14 +4,10 @@
 
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
-class DiscAudio;
 class PcmRing;
 
 // The device's own thread for everything that touches the drive or the image: choosing what to
@@ -26,8 +22,10 @@ public:
 
     enum class Command { Open, Play, Close };
 
-    CdReader(SourceLookup source, PcmRing& ring, OutputStarter startOutput);
-    // Abandons what plays, finishes the read under way and joins the thread.
+    CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, OutputStarter startOutput);
+    // Abandons what plays and ends the thread. A drive that is spinning up or retrying a read can
+    // hold the thread for seconds: then the thread is left to end by itself once the drive
+    // answers, and nobody waits for it.
     ~CdReader();
     CdReader(const CdReader&) = delete;
     CdReader& operator=(const CdReader&) = delete;
@@ -35,25 +33,9 @@ public:
     void post(Command command, quint64 session = 0, const DiscPlace& place = {});
 
 private:
-    struct Queued {
-        Command command;
-        quint64 session;
-        DiscPlace place;
-    };
+    class Work;
 
-    void run();
-    bool next(Queued& queued);
-    void openDisc(const DiscPlace& place);
-    void play(quint64 session);
-
-    SourceLookup m_source;
-    PcmRing& m_ring;
-    OutputStarter m_startOutput;
-    std::unique_ptr<DiscAudio> m_disc;
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Queued> m_queue;
-    bool m_quit = false;
+    // Owned jointly with the thread, so that a thread left behind has all it uses.
+    std::shared_ptr<Work> m_work;
     std::thread m_thread;
 };

@@ -7,6 +7,10 @@ PcmRing::PcmRing(qsizetype capacity) : m_buffer(std::size_t(capacity)) {}
 
 quint64 PcmRing::reset() {
     std::lock_guard lock(m_mutex);
+    return resetLocked();
+}
+
+quint64 PcmRing::resetLocked() {
     m_head = 0;
     m_size = 0;
     m_finished = false;
@@ -16,11 +20,10 @@ quint64 PcmRing::reset() {
 }
 
 void PcmRing::abandon(quint64 session) {
-    std::unique_lock lock(m_mutex);
-    if (session != m_session)
-        return;
-    lock.unlock();
-    reset();
+    // Checked and reset in one go: a Play that starts a session in between must not be ended.
+    std::lock_guard lock(m_mutex);
+    if (session == m_session)
+        resetLocked();
 }
 
 bool PcmRing::isCurrent(quint64 session) const {

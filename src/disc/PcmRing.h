@@ -33,6 +33,8 @@ public:
     bool isFinished(quint64 session) const;
 
 private:
+    quint64 resetLocked();
+
     mutable std::mutex m_mutex;
     std::condition_variable m_room;
     std::vector<char> m_buffer;

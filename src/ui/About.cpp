@@ -32,17 +32,13 @@ QString About::text() {
                           "the Palvo developers.\r\n");
 }
 
-About::About(Form1* form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_form(form) {
+About::About(Form1* form) : QWidget(form, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("About"));
     // The window has no caption; a screen reader still needs to say what it is.
     setAccessibleName(QStringLiteral("About Palvo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
     setFont(Fonts::control());
-    if (m_form) {
-        // When the program ends with the window still open, the window goes with it.
-        connect(m_form, &QObject::destroyed, this, &About::closeForGood);
-    }
     createClient();
     createControls();
     load();
@@ -115,9 +111,7 @@ void About::showText() {
 }
 
 void About::ok() {
-    // The main window comes back before this window goes.
-    if (m_form)
-        m_form->setEnabled(true);
+    // Closed, the window gives the main window its input back.
     closeForGood();
 }
 

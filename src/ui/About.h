@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class Form1;
@@ -14,7 +13,7 @@ class QTimer;
 class About : public QWidget {
     Q_OBJECT
 public:
-    // The main window is not the parent: a disabled parent would disable this window too.
+    // The main window is its parent, so the window stays above it and goes with it.
     explicit About(Form1* form);
 
     // The text of Text1 as the window holds it: nine lines, each ended by CR LF.
@@ -38,6 +37,5 @@ private:
     QLabel* picture = nullptr;
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;
-    QPointer<Form1> m_form;
     bool m_closing = false;
 };

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 
 namespace {
 const QString custom = QStringLiteral("CUSTOM");
@@ -26,7 +25,7 @@ void setBase(QWidget* widget, const QColor& colour) {
 } // namespace
 
 CDOps::CDOps(Form1* form)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(form) {
+    : QWidget(form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(form) {
     setObjectName(QStringLiteral("CDOps"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CD Options"));
@@ -37,15 +36,6 @@ CDOps::CDOps(Form1* form)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
 
-    if (m_form) {
-        // Kept above the main window, so that it cannot be lost behind the window it locks.
-        if (QWindow* main = m_form->windowHandle()) {
-            winId();
-            windowHandle()->setTransientParent(main);
-        }
-        // When the program ends with the dialog still open, the dialog goes with it.
-        connect(m_form, &QObject::destroyed, this, &CDOps::closeForGood);
-    }
     createControls();
     load();
 }
@@ -121,9 +111,8 @@ void CDOps::done() {
     }
     if (m_form)
         m_form->setCDPath(isCustom ? Text1->text() : choice);
+    // Closed, the dialog gives the main window its input back.
     closeForGood();
-    if (m_form)
-        m_form->setEnabled(true);
 }
 
 void CDOps::closeForGood() {

@@ -15,7 +15,7 @@ class QPushButton;
 class CDOps : public QWidget {
     Q_OBJECT
 public:
-    // The main window is not the parent: a disabled parent would disable the dialog too.
+    // The main window is its parent, so the dialog stays above it and goes with it.
     explicit CDOps(Form1* form);
 
 protected:

@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void centreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -22,8 +24,10 @@ void centreOnScreen(QWidget* window) {
 }
 
 namespace {
-// Centres the window again whenever its outer size has changed since it was last centred:
-// on X11 the frame is known only once the window manager has decorated the shown window.
+// Centres the window again once the window manager has framed it: on X11 the frame is known only
+// after the shown window is mapped, and no move or resize of the window tells of it. Each time
+// the window is exposed its frame is looked at, and the window is centred anew when the frame
+// has changed since it was last centred.
 class CentreWhenFramed : public QObject {
 public:
     explicit CentreWhenFramed(QWidget* window) : QObject(window), m_window(window) {
@@ -32,11 +36,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto type = event->type();
-        if (watched == m_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) {
-            const QSize outer = m_window->frameGeometry().size();
-            if (outer != m_centredOuter) {
-                m_centredOuter = outer;
+        if (watched == m_window && event->type() == QEvent::Show) {
+            QWindow* handle = m_window->windowHandle();
+            if (handle && handle != m_handle) {
+                m_handle = handle;
+                handle->installEventFilter(this);
+            }
+        } else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
+            const QMargins frame = m_handle->frameMargins();
+            if (frame != m_centredFrame) {
+                m_centredFrame = frame;
                 centreOnScreen(m_window);
             }
         }
@@ -45,7 +54,8 @@ protected:
 
 private:
     QWidget* m_window;
-    QSize m_centredOuter;
+    QPointer<QWindow> m_handle;
+    QMargins m_centredFrame;
 };
 } // namespace
 

@@ -28,12 +28,6 @@ const QColor stripGrey(128, 128, 128);
 // What a screen reader says before the text of status-bar panels 1 to 3.
 const char* const panelRoles[] = {"Activity", "Disc state", "Version"};
 
-// A window opened by a command takes the keyboard at once: the main window it locks cannot.
-void showInFront(QWidget* window) {
-    window->show();
-    window->activateWindow();
-}
-
 QLabel* createPicture(QWidget* parent, const char* name, const QString& resource, const QRect& place) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QLatin1String(name));
@@ -180,6 +174,12 @@ void Form1::connectCommands() {
     connect(mnuFilePlay, &QAction::triggered, this, [this] { m_disc->play(); });
     connect(mnuFileReset, &QAction::triggered, this, [this] { m_disc->reset(); });
     connect(mnuFileULoad, &QAction::triggered, this, [this] { m_disc->unload(); });
+    // The end of the desktop session ends the program's event loop without a close request; it
+    // releases the device as a close request would.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_ending)
+            stopAndCloseDevice();
+    });
 }
 
 bool Form1::load(QString* failure) {
@@ -295,16 +295,26 @@ void Form1::showControlsMessage() {
                                             "Default keys will be used."));
 }
 
-// The dialog and the About window are shown without waiting for them; each enables the main
-// window again when it closes.
+// The dialog and the About window are shown without waiting for them. While one is open the
+// main window takes no input, yet looks as it did: it is locked by the dialog, not greyed.
 void Form1::openCdOptions() {
-    setEnabled(false);
-    showInFront(new CDOps(this));
+    lockWhileOpen(new CDOps(this));
 }
 
 void Form1::openAbout() {
-    setEnabled(false);
-    showInFront(new About(this));
+    lockWhileOpen(new About(this));
+}
+
+void Form1::lockWhileOpen(QWidget* dialog) {
+    m_lockedBy = dialog;
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+    // It takes the keyboard at once: the main window it locks cannot.
+    dialog->activateWindow();
+}
+
+bool Form1::isLocked() const {
+    return m_lockedBy && m_lockedBy->isVisible();
 }
 
 void Form1::openHelpDocument(const QString& name) {
@@ -331,7 +341,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     // While the CD options dialog or the About window is open the main window takes no input,
     // a close request included.
-    if (!isEnabled()) {
+    if (isLocked()) {
         event->ignore();
         return;
     }
@@ -340,7 +350,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Every way out stops and closes the device, and only the first does it.
 void Form1::stopAndCloseDevice() {
+    if (m_deviceReleased)
+        return;
+    m_deviceReleased = true;
     MMControl1->setCommand(QStringLiteral("Stop"));
     MMControl1->setCommand(QStringLiteral("Close"));
 }

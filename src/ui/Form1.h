@@ -4,6 +4,7 @@
 #include "disc/MMControl.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -66,6 +67,8 @@ private:
     void showControlsMessage();
     void openCdOptions();
     void openAbout();
+    void lockWhileOpen(QWidget* dialog);
+    bool isLocked() const;
     void openHelpDocument(const QString& name);
     void exitCommand();
     void stopAndCloseDevice();
@@ -119,6 +122,8 @@ private:
     QAction* mnuHelpSep2 = nullptr;
 
     std::unique_ptr<DiscController> m_disc;
+    // The CD options dialog or the About window while it holds the main window.
+    QPointer<QWidget> m_lockedBy;
     QString m_CDPath;
     QString m_VersionText;
     QString m_VideoMode;
@@ -130,4 +135,5 @@ private:
     // The device is stopped and closed on the way out only once the load has set it up.
     bool m_loaded = false;
     bool m_ending = false;
+    bool m_deviceReleased = false;
 };

@@ -39,12 +39,32 @@ activate() {
     wait_for 50 bash -c "[ \"\$(xdotool getactivewindow)\" = $window ]" || fail "the main window did not become active"
 }
 
-# 1. Started from elsewhere, it reads its own Palvo.ini and shows the main window after the splash.
+# Whether the window's frame, title bar and border included, stands in the middle of the
+# 1024 by 768 screen, to the pixel.
+centred() {
+    local geometry extents left top width height l r t b
+    geometry=$(xwininfo -id "$1") || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$') || return 1
+    IFS=', ' read -r l r t b <<<"$extents"
+    left=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry") - l ))
+    top=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry") - t ))
+    width=$(( $(awk '/Width:/ {print $2}' <<<"$geometry") + l + r ))
+    height=$(( $(awk '/Height:/ {print $2}' <<<"$geometry") + t + b ))
+    frame="${width}x${height}+${left}+${top}"
+    (( left - (1024 - width) / 2 <= 1 && (1024 - width) / 2 - left <= 1 &&
+       top - (768 - height) / 2 <= 1 && (768 - height) / 2 - top <= 1 ))
+}
+
+# A menu of the program is open when it has a window besides the main window.
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
+
+# 1. Started from elsewhere, it reads its own Palvo.ini and shows the main window after the splash,
+# centred by its outer size once the window manager has framed it.
 start_palvo
 wait_for 150 main_window || fail "the main window did not appear"
 shown=$(( ($(date +%s%N) - started) / 1000000 ))
 [ "$shown" -ge 2150 ] || fail "the main window came after $shown ms, before the splash's 2.2 s"
-sleep 0.5
+wait_for 30 centred "$(main_window)" || { centred "$(main_window)"; fail "the main window's frame is at $frame, not centred"; }
 import -window "$(main_window)" "$artifacts/main-window.png" || fail "no screenshot"
 activate
 xdotool key --clearmodifiers alt+F4
@@ -55,7 +75,7 @@ start_palvo
 wait_for 150 main_window || fail "the main window did not appear the second time"
 activate
 xdotool key --clearmodifiers alt+f
-sleep 0.3
+wait_for 50 menu_open || fail "the File menu did not open"
 xdotool key --clearmodifiers x
 ended_with 0
 

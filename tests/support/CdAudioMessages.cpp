@@ -11,15 +11,17 @@ const char kCategory[] = "palvo.cdaudio";
 
 QMutex collectedMutex;
 QStringList collected;
+QStringList progress;
 QtMessageHandler previousHandler = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (context.category && qstrcmp(context.category, kCategory) == 0) {
-        if (type == QtWarningMsg) {
-            QMutexLocker lock(&collectedMutex);
+        QMutexLocker lock(&collectedMutex);
+        if (type == QtWarningMsg)
             collected.append(message);
-        }
+        else if (type == QtInfoMsg)
+            progress.append(message);
         return;
     }
     previousHandler(type, context, message);
@@ -28,8 +30,10 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
 void enableWarnings(QLoggingCategory* category) {
     if (previousFilter)
         previousFilter(category);
-    if (qstrcmp(category->categoryName(), kCategory) == 0)
+    if (qstrcmp(category->categoryName(), kCategory) == 0) {
         category->setEnabled(QtWarningMsg, true);
+        category->setEnabled(QtInfoMsg, true);
+    }
 }
 } // namespace
 
@@ -55,7 +59,15 @@ bool CdAudioMessages::contains(const QString& text) const {
                        [&](const QString& warning) { return warning.contains(text); });
 }
 
+bool CdAudioMessages::told(const QString& text) const {
+    QMutexLocker lock(&collectedMutex);
+    const auto has = [&](const QString& message) { return message.contains(text); };
+    return std::any_of(collected.cbegin(), collected.cend(), has) ||
+           std::any_of(progress.cbegin(), progress.cend(), has);
+}
+
 void CdAudioMessages::clear() {
     QMutexLocker lock(&collectedMutex);
     collected.clear();
+    progress.clear();
 }

@@ -28,3 +28,7 @@ inline QString panelText(const QObject* window, int panel) {
 template <class W> QString panelText(const std::unique_ptr<W>& window, int panel) {
     return panelText(window.get(), panel);
 }
+
+// Whether a key typed at the window reaches it, as it does unless a dialog of its own holds it.
+// The window must be shown.
+bool takesInput(QWidget* window);

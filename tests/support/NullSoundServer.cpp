@@ -1,11 +1,10 @@
 #include "support/NullSoundServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -194,12 +193,13 @@ QByteArray MonitorRecording::pcm() const {
 }
 
 bool NullSoundServer::waitForStreams(bool playing, int ms) const {
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(ms);
     while (playingStreams().isEmpty() == playing) {
-        if (waited.elapsed() > ms)
+        if (deadline.hasExpired())
             return false;
-        QTest::qWait(50);
+        // pactl answers in a few milliseconds; meanwhile this thread's events go on.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
     }
     return true;
 }

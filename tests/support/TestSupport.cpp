@@ -6,14 +6,16 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace TestSupport {
 
-void answerNextBox(SeenBox* seen, const QString& button) {
+namespace {
+void answer(SeenBox* seen, const QString& button, bool escapeFirst) {
     auto* poll = new QTimer(qApp);
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [seen, button, poll] {
+    QObject::connect(poll, &QTimer::timeout, poll, [seen, button, poll, escapeFirst] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -24,6 +26,13 @@ void answerNextBox(SeenBox* seen, const QString& button) {
         seen->text = box->text();
         for (QAbstractButton* each : box->buttons())
             seen->buttons.append(each->text().remove(QLatin1Char('&')));
+        if (escapeFirst) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            const bool closed = box->close();
+            seen->outlastedEscapeAndClose = !closed && box->isVisible();
+            if (!box->isVisible())
+                return;
+        }
         QAbstractButton* press = box->defaultButton();
         for (QAbstractButton* each : box->buttons()) {
             if (!button.isEmpty() && each->text().remove(QLatin1Char('&')) == button)
@@ -34,6 +43,15 @@ void answerNextBox(SeenBox* seen, const QString& button) {
         press->click();
     });
     poll->start();
+}
+} // namespace
+
+void answerNextBox(SeenBox* seen, const QString& button) {
+    answer(seen, button, false);
+}
+
+void answerNextBoxAfterEscape(SeenBox* seen, const QString& button) {
+    answer(seen, button, true);
 }
 
 void copyShippedSettings(const QString& folder) {

@@ -17,8 +17,13 @@ struct SeenBox {
     QString text;
     QStringList buttons;
     bool seen = false;
+    // Whether the box was still open after Escape and a close request, when tried.
+    bool outlastedEscapeAndClose = false;
 };
 void answerNextBox(SeenBox* seen, const QString& button = {});
+// The same, but first presses Escape and asks the box to close, as a user trying to get rid of
+// it without answering would.
+void answerNextBoxAfterEscape(SeenBox* seen, const QString& button);
 
 // Writes the program's shipped Palvo.ini into a folder.
 void copyShippedSettings(const QString& folder);

@@ -1,0 +1,35 @@
+#include "support/Controls.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+class KeySeen : public QObject {
+public:
+    explicit KeySeen(QWidget* window) : m_window(window) {}
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window)
+            seen = true;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+bool takesInput(QWidget* window) {
+    if (!window->windowHandle())
+        qFatal("takesInput needs a shown window");
+    // A key no command uses, typed at the window as the window system delivers it.
+    KeySeen keys(window);
+    QCoreApplication::instance()->installEventFilter(&keys);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F13);
+    QCoreApplication::instance()->removeEventFilter(&keys);
+    return keys.seen;
+}
