@@ -149,6 +149,7 @@ AudioTracks parse(const QByteArray& sheet, const QString& folder) {
         result.problems.append(QStringLiteral("It is not a cue sheet"));
         return result;
     }
+    result.isSheet = true;
     const CueFileLines::Lines lines = CueFileLines::scan(text);
     if (lines.tracks.size() != cd_get_ntrack(cd.get())) {
         result.problems.append(QStringLiteral("It is malformed: %1 TRACK lines, of which libcue read %2")
@@ -171,12 +172,14 @@ AudioTracks parse(const QByteArray& sheet, const QString& folder) {
 }
 
 AudioTracks read(const QString& path) {
+    // A sheet on a slow device may keep the reader thread waiting here; that thread is made for it.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return {{}, {QStringLiteral("Cannot read the cue sheet %1").arg(path)}};
-    if (file.size() > kLargestSheet)
-        return {{}, {QStringLiteral("%1 is too large for a cue sheet").arg(path)}};
-    AudioTracks tracks = parse(file.readAll(), QFileInfo(path).absolutePath());
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return {{}, {QStringLiteral("Cannot read the cue sheet %1").arg(path)}, false};
+    const QByteArray sheet = file.read(kLargestSheet + 1);
+    if (sheet.size() > kLargestSheet)
+        return {{}, {QStringLiteral("%1 is too large for a cue sheet").arg(path)}, false};
+    AudioTracks tracks = parse(sheet, QFileInfo(path).absolutePath());
     for (QString& problem : tracks.problems)
         problem = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), problem);
     return tracks;

@@ -16,6 +16,8 @@ namespace CueSheet {
 struct AudioTracks {
     QList<ImageTrack> tracks;
     QStringList problems;
+    // False when the text could not be read as a cue sheet at all.
+    bool isSheet = false;
 };
 
 // Reads the sheet at path; its files are looked for in its folder.

@@ -21,8 +21,8 @@ std::unique_ptr<DiscAudio> ImageAudio::open(const QString& cueSheet, QString& wh
     const CueSheet::AudioTracks sheet = CueSheet::read(cueSheet);
     for (const QString& problem : sheet.problems)
         qCWarning(lcCdAudio).noquote() << problem;
-    if (sheet.tracks.isEmpty()) {
-        whyNot = QStringLiteral("Nothing to play in the disc image %1").arg(cueSheet);
+    if (!sheet.isSheet) {
+        whyNot = QStringLiteral("No disc image at %1").arg(cueSheet);
         return nullptr;
     }
     return std::unique_ptr<DiscAudio>(new ImageAudio(cueSheet, sheet.tracks));

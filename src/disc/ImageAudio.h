@@ -12,7 +12,7 @@
 // out, with the reason logged, and the rest plays.
 class ImageAudio : public DiscAudio {
 public:
-    // Reads the sheet; null, with the reason in whyNot, when it gives no audio track to play.
+    // Reads the sheet; null, with the reason in whyNot, when it cannot be read as a cue sheet.
     static std::unique_ptr<DiscAudio> open(const QString& cueSheet, QString& whyNot);
 
     QString source() const override { return m_sheet; }
