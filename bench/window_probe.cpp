@@ -1,6 +1,8 @@
 // Starts a program and watches the X display from outside it: prints the milliseconds from
 // the start until a window of the given title is mapped, then, after a pause that lets the
-// program finish drawing, its peak resident memory in kilobytes (VmHWM), and ends it.
+// program finish drawing, its peak resident memory in kilobytes (VmHWM), and ends it. Third
+// comes the processor time in milliseconds that the program's threads had used when the window
+// was mapped: unlike the time to the map, a busy machine hardly changes it.
 //
 //   window_probe TITLE PAUSE_MS PROGRAM [ARGUMENTS...]
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -78,6 +81,20 @@ long peakResidentKilobytes(pid_t pid) {
     return -1;
 }
 
+// The nanoseconds each thread has run, summed over the program's threads.
+double processorMilliseconds(pid_t pid) {
+    double nanoseconds = 0;
+    std::error_code missing;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, missing)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ran = 0;
+        if (schedstat >> ran)
+            nanoseconds += ran;
+    }
+    return nanoseconds / 1e6;
+}
+
 void end(pid_t pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -116,10 +133,11 @@ int main(int argc, char* argv[]) {
             XNextEvent(display, &event);
             if (event.type == MapNotify && showsTitle(display, event.xmap.window, title)) {
                 const std::chrono::duration<double, std::milli> shown = Clock::now() - start;
+                const double used = processorMilliseconds(pid);
                 std::this_thread::sleep_for(pause);
                 const long peak = peakResidentKilobytes(pid);
                 end(pid);
-                std::printf("%.1f %ld\n", shown.count(), peak);
+                std::printf("%.1f %ld %.1f\n", shown.count(), peak, used);
                 return peak < 0 ? 1 : 0;
             }
         }

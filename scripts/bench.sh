@@ -6,12 +6,12 @@
 #
 #   scripts/bench.sh [flags for palvo_bench, e.g. --benchmark_repetitions=15]
 #
-# PALVO_BENCH_STARTS sets how many times each program is started for the start-up rows (11).
+# PALVO_BENCH_STARTS sets how many times each program is started for the start-up rows (21).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-starts=${PALVO_BENCH_STARTS:-11}
+starts=${PALVO_BENCH_STARTS:-21}
 build=$root/build/bench
 splash_ms=2200
 palvo_title="Palvo - Sega Saturn Emulator"
@@ -39,8 +39,10 @@ echo "Running the benchmarks in one process (report: $build/bench-report.txt)...
 # Start-up and memory are measured from outside the programs: each is started on a virtual X
 # display with no window manager, so that a window is shown the moment the program maps it,
 # and window_probe notes when the window of the awaited title appears and how much memory the
-# program has held at its peak a second later.
-echo "Starting palvo and the empty window $starts times each on a virtual display..." >&2
+# program has held at its peak a second later. Palvo is held against the skeleton window, its
+# main window with nothing behind it; the empty window is the least any Qt window costs, and its
+# rows are there for reference.
+echo "Starting palvo, the skeleton window and the empty window $starts times each on a virtual display..." >&2
 exec {displayfd}>"$work/display"
 Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -53,29 +55,38 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 for run in $(seq "$starts"); do
-    # Alternate the two, so that whatever else the machine does falls on both alike.
+    # Take turns, so that whatever else the machine does falls on all three alike.
     "$build/bench/window_probe" "$palvo_title" 1000 "$build/palvo/palvo" >>"$work/palvo.txt"
+    "$build/bench/window_probe" "$palvo_title" 1000 "$build/bench/skeleton_window" >>"$work/skeleton.txt"
     "$build/bench/window_probe" "$empty_title" 1000 "$build/bench/empty_window" >>"$work/empty.txt"
 done
-palvo_shown=$(cut -d' ' -f1 "$work/palvo.txt" | median)
-empty_shown=$(cut -d' ' -f1 "$work/empty.txt" | median)
-palvo_peak=$(cut -d' ' -f2 "$work/palvo.txt" | median)
-empty_peak=$(cut -d' ' -f2 "$work/empty.txt" | median)
+shown() { cut -d' ' -f1 "$work/$1.txt" | median; }
+peak_mb() { cut -d' ' -f2 "$work/$1.txt" | median | awk '{ print $1 / 1024 }'; }
+used() { cut -d' ' -f3 "$work/$1.txt" | median; }
+palvo_shown=$(shown palvo | awk -v s="$splash_ms" '{ print $1 - s }')
+# A row without a target is there for reference and passes or fails nothing.
 {
-    printf 'Start-up to the main window shown, less the splash, vs an empty Qt window\t%s\t%s\tms\t1.5\n' \
-        "$(awk -v t="$palvo_shown" -v s="$splash_ms" 'BEGIN { print t - s }')" "$empty_shown"
-    printf 'Peak resident memory of a started Palvo vs an empty Qt window\t%s\t%s\tMB\t1.3\n' \
-        "$(awk -v k="$palvo_peak" 'BEGIN { print k / 1024 }')" "$(awk -v k="$empty_peak" 'BEGIN { print k / 1024 }')"
+    printf 'Start-up to the main window shown, less the splash, vs the skeleton window\t%s\t%s\tms\t1.1\n' \
+        "$palvo_shown" "$(shown skeleton)"
+    printf 'Start-up to the main window shown, less the splash, vs an empty Qt window\t%s\t%s\tms\t\n' \
+        "$palvo_shown" "$(shown empty)"
+    # What the programs did up to the map, without the time they waited for a processor.
+    printf 'Processor time up to the main window shown vs the skeleton window\t%s\t%s\tms\t\n' \
+        "$(used palvo)" "$(used skeleton)"
+    printf 'Peak resident memory of a started Palvo vs the skeleton window\t%s\t%s\tMB\t1.1\n' \
+        "$(peak_mb palvo)" "$(peak_mb skeleton)"
+    printf 'Peak resident memory of a started Palvo vs an empty Qt window\t%s\t%s\tMB\t\n' \
+        "$(peak_mb palvo)" "$(peak_mb empty)"
 } >>"$work/rows.tsv"
 
 awk -F'\t' '
     BEGIN { missed = 0 }
     {
         ratio = $3 > 0 ? $2 / $3 : 0
-        result = ratio <= $5 ? "PASS" : "MISS"
+        result = $5 == "" ? "-" : ratio <= $5 ? "PASS" : "MISS"
         if (result == "MISS") missed++
         what[NR] = $1; measured[NR] = sprintf("%.4g %s", $2, $4); baseline[NR] = sprintf("%.4g %s", $3, $4)
-        ratios[NR] = sprintf("%.2f", ratio); target[NR] = sprintf("<= %.1f", $5); results[NR] = result
+        ratios[NR] = sprintf("%.2f", ratio); target[NR] = $5 == "" ? "-" : sprintf("<= %.1f", $5); results[NR] = result
         if (length($1) > width) width = length($1)
     }
     END {

@@ -336,6 +336,8 @@ void MainWindowTest::dialogsHoldTheWindow() {
 
     QTest::mouseClick(control<QPushButton>(dialog, qPrintable(button)), Qt::LeftButton);
     QVERIFY(takesInput(m_form.get()));
+    // The keyboard is back in the main window.
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == m_form.get());
 }
 
 void MainWindowTest::onlyThePanesTakeFocus() {

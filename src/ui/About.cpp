@@ -111,7 +111,9 @@ void About::showText() {
 }
 
 void About::ok() {
-    // Closed, the window gives the main window its input back.
+    // The main window takes the keyboard back; closed, this window no longer holds it.
+    if (parentWidget())
+        parentWidget()->activateWindow();
     closeForGood();
 }
 

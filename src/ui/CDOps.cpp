@@ -111,8 +111,10 @@ void CDOps::done() {
     }
     if (m_form)
         m_form->setCDPath(isCustom ? Text1->text() : choice);
-    // Closed, the dialog gives the main window its input back.
+    // Closed, the dialog gives the main window its input back, and the keyboard with it.
     closeForGood();
+    if (m_form)
+        m_form->activateWindow();
 }
 
 void CDOps::closeForGood() {
