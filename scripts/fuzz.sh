@@ -10,10 +10,11 @@ seconds=${1:-60}
 build=build/fuzz
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 passed=0
 failed=0
-for target in settings disc-search; do
+for target in settings disc-search cue-sheet; do
     binary="$build/fuzz/fuzz_${target//-/_}"
     work="$build/corpus/$target"
     log="$build/fuzz-$target.log"

@@ -2,7 +2,9 @@
 #include "disc/CdAudioDevice.h"
 #include "disc/CdDrive.h"
 #include "disc/DefaultCdDrive.h"
+#include "disc/DriveAudio.h"
 #include "disc/MMControl.h"
+#include "disc/PcmRing.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/SlowCue.h"
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void tableOfContents_data();
     void tableOfContents();
     void readsTheAudioExactlyAsStored();
+    void readErrorsPlaySilenceThenStop();
     void opensNothingWithoutADisc_data();
     void opensNothingWithoutADisc();
     void startsNothingBeforeTheFirstOpen();
@@ -146,6 +149,31 @@ void CdAudioTest::readsTheAudioExactlyAsStored() {
     QCOMPARE(pcm.size(), SampleDisc::audio().size());
     QVERIFY(pcm == SampleDisc::audio());
     QVERIFY(!drive->readAudio(450, 1, block.data()));
+}
+
+void CdAudioTest::readErrorsPlaySilenceThenStop() {
+    // A drive read through libcdio's image driver, which reads the image as a drive reads a disc.
+    const QString path = writeDisc({});
+    QString whyNot;
+    const std::unique_ptr<DiscAudio> drive = DriveAudio::open(path, whyNot);
+    QVERIFY2(drive, qPrintable(whyNot));
+    // The disc loses its last two seconds after its table of contents was read.
+    QString bin = path;
+    bin.replace(QLatin1String(".cue"), QLatin1String(".bin"));
+    QVERIFY(QFile::resize(bin, qint64(150 + 150) * CdDrive::kSectorBytes));
+
+    m_messages->clear();
+    PcmRing ring(SampleDisc::audio().size());
+    const quint64 session = ring.reset();
+    QVERIFY(drive->play(session, ring));
+    QVERIFY(m_messages->contains(QStringLiteral("Cannot read sectors 300 to 324")));
+    QVERIFY(m_messages->contains(QStringLiteral("Stopping")));
+    // Two seconds read, then two thirds of a second of silence before it gives up.
+    const QByteArray played = ring.take(session, ring.buffered(session));
+    const qsizetype readable = 150 * CdDrive::kSectorBytes;
+    QCOMPARE(played.size(), readable + 50 * CdDrive::kSectorBytes);
+    QVERIFY(played.left(readable) == SampleDisc::audio().left(readable));
+    QCOMPARE(played.mid(readable).count('\0'), played.size() - readable);
 }
 
 void CdAudioTest::opensNothingWithoutADisc_data() {

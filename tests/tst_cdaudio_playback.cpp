@@ -62,7 +62,7 @@ private Q_SLOTS:
     void initTestCase();
     void playsTheAudioTrackBitForBit();
     void stopAndCloseEndPlayback();
-    void readErrorsPlaySilenceThenStop();
+    void aShortTrackFilePlaysWhatItHolds();
     void survivesTheSoundServerGoingAway();
 
 private:
@@ -163,15 +163,14 @@ void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
     QVERIFY(m_server.waitForStreams(false, 1000));
 }
 
-void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
+void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     const QString cue = writeDisc();
     QVERIFY(!cue.isEmpty());
     MMControl control(makeCdAudioDevice(cue));
     m_messages->clear();
     send(control, {QStringLiteral("Open")});
     QTRY_VERIFY(m_messages->told(QStringLiteral("Opened")));
-    // The disc loses its last two seconds after its table of contents was read: reading them
-    // fails.
+    // The image loses its last two seconds after it was opened.
     QString bin = cue;
     bin.replace(QLatin1String(".cue"), QLatin1String(".bin"));
     QVERIFY(QFile::resize(bin, qint64(150 + 150) * 2352));
@@ -179,12 +178,10 @@ void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
     MonitorRecording recording(m_server, recordingPath());
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
-    m_messages->clear();
     send(control, {QStringLiteral("Play")});
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("Stopping")), 10000);
-    QVERIFY(m_messages->contains(QStringLiteral("Cannot read sectors 300 to 324")));
     // It plays out what it could read and lets go of the sound server by itself.
+    QVERIFY(m_server.waitForStreams(true));
     QVERIFY(m_server.waitForStreams(false, 15000));
     const QByteArray readable = SampleDisc::audio().left(2 * kBytesPerSecond);
     // The monitor goes on recording the sink's silence after the stream has gone.
@@ -194,7 +191,6 @@ void CdAudioPlaybackTest::readErrorsPlaySilenceThenStop() {
                  start >= 0 && recorded.size() >= start + readable.size() + kBytesPerSecond / 2));
     QCOMPARE(firstDifference(recorded.mid(start, readable.size()), readable), -1);
     const QByteArray after = recorded.mid(start + readable.size(), kBytesPerSecond / 2);
-    QCOMPARE(after.size(), kBytesPerSecond / 2);
     QCOMPARE(after.count('\0'), after.size());
 }
 

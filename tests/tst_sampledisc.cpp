@@ -1,5 +1,6 @@
 #include "sample-disc/SampleDisc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void layout();
     void audioIsTheTwoTones();
     void writesTheImageAndItsCue();
+    void writesOneBinATrack();
     void theBuildPutsTheSampleDiscInTheProgramFolder();
 };
 
@@ -45,7 +47,9 @@ void SampleDiscTest::firstSectorStartsLikeAModeOneSector() {
     QCOMPARE(bin.left(12), sync);
     // 00:02:00 in BCD, mode 1.
     QCOMPARE(bin.mid(12, 4), QByteArray::fromHex("00020001"));
-    QCOMPARE(bin.mid(16, 18), QByteArray("PALVO SAMPLE DISC\0", 18));
+    // The system area: the disc's identification, then its title.
+    QCOMPARE(bin.mid(16, 16), QByteArray("PALVO DISCSYSTEM"));
+    QCOMPARE(bin.mid(80, 32), QByteArray("PALVO SAMPLE DISC").leftJustified(32, ' '));
     // The second sector's header counts on: 00:02:01.
     QCOMPARE(bin.mid(2352, 12), sync);
     QCOMPARE(bin.mid(2352 + 12, 4), QByteArray::fromHex("00020101"));
@@ -124,13 +128,42 @@ void SampleDiscTest::writesTheImageAndItsCue() {
     QVERIFY(!SampleDisc::write(blocker.fileName() + QStringLiteral("/sub"), options).ok());
 }
 
+void SampleDiscTest::writesOneBinATrack() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    SampleDisc::Options options;
+    options.filePerTrack = true;
+
+    const SampleDisc::Files files = SampleDisc::write(temp.path(), options);
+    QVERIFY2(files.ok(), qPrintable(files.error));
+    QCOMPARE(files.bin, temp.filePath(QStringLiteral("palvo-sample (Track 1).bin")));
+    QCOMPARE(files.audioBin, temp.filePath(QStringLiteral("palvo-sample (Track 2).bin")));
+    QCOMPARE(readAll(files.cue), QByteArray("FILE \"palvo-sample (Track 1).bin\" BINARY\n"
+                                            "  TRACK 01 MODE1/2352\n"
+                                            "    INDEX 01 00:00:00\n"
+                                            "FILE \"palvo-sample (Track 2).bin\" BINARY\n"
+                                            "  TRACK 02 AUDIO\n"
+                                            "    INDEX 00 00:00:00\n"
+                                            "    INDEX 01 00:02:00\n"));
+    const QByteArray data = SampleDisc::image(options).left(150 * 2352);
+    QCOMPARE(readAll(files.bin), data);
+    // The audio track's file starts with its gap of silence.
+    const QByteArray audio = readAll(files.audioBin);
+    QCOMPARE(audio, QByteArray(150 * 2352, '\0') + SampleDisc::audio(options));
+}
+
 void SampleDiscTest::theBuildPutsTheSampleDiscInTheProgramFolder() {
     const QString folder = QStringLiteral(PALVO_PROGRAM_DIR "/sample-disc/");
-    const QByteArray bin = readAll(folder + QStringLiteral("palvo-sample.bin"));
-    QCOMPARE(bin.size(), SampleDisc::image().size());
-    QVERIFY(bin == SampleDisc::image());
-    QCOMPARE(readAll(folder + QStringLiteral("palvo-sample.cue")), SampleDisc::cueSheet());
-    QVERIFY(bin.size() < 2 * 1024 * 1024);
+    SampleDisc::Options shipped;
+    shipped.filePerTrack = true;
+    const QByteArray data = readAll(folder + QStringLiteral("palvo-sample (Track 1).bin"));
+    const QByteArray audio = readAll(folder + QStringLiteral("palvo-sample (Track 2).bin"));
+    QVERIFY(data == SampleDisc::image(shipped).left(data.size()));
+    QVERIFY(audio == SampleDisc::audioTrackFile(shipped));
+    QCOMPARE(readAll(folder + QStringLiteral("palvo-sample.cue")), SampleDisc::cueSheet(shipped));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"palvo-sample (Track 1).bin", "palvo-sample (Track 2).bin", "palvo-sample.cue"}));
+    QVERIFY(data.size() + audio.size() < 2 * 1024 * 1024);
 }
 
 QTEST_GUILESS_MAIN(SampleDiscTest)

@@ -1,25 +1,30 @@
 #include "AudioBench.h"
 
 #include "MonitorTap.h"
+#include "ProcessStats.h"
 #include "Spawn.h"
 #include "Table.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/NullSoundServer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <vector>
 
 namespace AudioBench {
 
 namespace {
-constexpr double kCpuRatioTarget = 3.0;
-constexpr double kFirstSampleTargetMs = 500;
+constexpr double kCpuRatioTarget = 1.2;
+constexpr double kFirstSampleTargetMs = 50;
 constexpr double kMemoryIncreaseTargetMb = 30;
 // A recorded sound this much shorter or longer than the track had a gap or came twice.
 constexpr double kLengthTolerance = 0.05;
@@ -31,6 +36,7 @@ QTextStream& err() {
 
 struct Samples {
     QList<double> deviceCpuPerMinute, paplayCpuPerMinute, cpuRatios;
+    QList<double> flacCpuPerMinute, paplayAndDecodePerMinute, flacRatios;
     QList<double> deviceFirstMs, paplayFirstMs, firstRatios, deviceSecondFirstMs;
     QList<double> hwmBeforeMb, hwmPlayingMb, paplayPeakMb, memoryIncreaseMb;
     QHash<QString, QList<double>> threadCpu;
@@ -61,18 +67,26 @@ bool rightLength(const MonitorTap::Sound& sound, int seconds) {
 
 class Runner {
 public:
-    Runner(const Options& options, const MonitorTap& tap, const QString& cue, const QString& raw)
-        : m_options(options), m_tap(tap), m_cue(cue), m_raw(raw) {}
+    Runner(const Options& options, const MonitorTap& tap, const QString& cue, const QString& flacCue,
+           const QString& raw, double decodeCpu)
+        : m_options(options), m_tap(tap), m_cue(cue), m_flacCue(flacCue), m_raw(raw), m_decodeCpu(decodeCpu) {
+    }
 
-    // One run of each, the device's player process and paplay; false when either went wrong.
+    // One run of each, the device's player process on the BIN image and on the FLAC image, and
+    // paplay; false when any went wrong.
     bool runOnce(int index, Samples& samples) {
-        Measured device, paplay;
+        Measured device, flac, paplay;
         const bool deviceFirst = index % 2 == 0;
-        const bool ok = deviceFirst ? playDevice(device) && settle() && playPaplay(paplay)
-                                    : playPaplay(paplay) && settle() && playDevice(device);
+        const bool ok = deviceFirst ? playDevice(m_cue, device) && settle() && playDevice(m_flacCue, flac) &&
+                                          settle() && playPaplay(paplay)
+                                    : playPaplay(paplay) && settle() && playDevice(m_flacCue, flac) &&
+                                          settle() && playDevice(m_cue, device);
         if (!ok)
             return false;
         const double perMinute = 60.0 / m_options.seconds;
+        samples.flacCpuPerMinute.append(flac.playingCpu * perMinute);
+        samples.paplayAndDecodePerMinute.append((paplay.playingCpu + m_decodeCpu) * perMinute);
+        samples.flacRatios.append(flac.playingCpu / (paplay.playingCpu + m_decodeCpu));
         samples.deviceCpuPerMinute.append(device.playingCpu * perMinute);
         samples.paplayCpuPerMinute.append(paplay.playingCpu * perMinute);
         samples.cpuRatios.append(device.playingCpu / paplay.playingCpu);
@@ -132,8 +146,8 @@ private:
         return true;
     }
 
-    bool playDevice(Measured& measured) {
-        QStringList arguments{QStringLiteral("--play"), m_cue, QStringLiteral("--seconds"),
+    bool playDevice(const QString& cue, Measured& measured) {
+        QStringList arguments{QStringLiteral("--play"), cue, QStringLiteral("--seconds"),
                               QString::number(m_options.seconds)};
         if (m_options.threads)
             arguments.append(QStringLiteral("--threads"));
@@ -187,8 +201,56 @@ private:
     const Options& m_options;
     const MonitorTap& m_tap;
     QString m_cue;
+    QString m_flacCue;
     QString m_raw;
+    double m_decodeCpu;
 };
+
+// The audio track as a FLAC file beside the disc's data track, with its own cue sheet.
+QString writeFlacImage(const QString& folder, const SampleDisc::Options& disc,
+                       const SampleDisc::Files& files) {
+    const QString flac = folder + QStringLiteral("/track.flac");
+    SF_INFO info{};
+    info.samplerate = SampleDisc::kSampleRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(QFile::encodeName(flac).constData(), SFM_WRITE, &info);
+    if (!file)
+        return {};
+    const QByteArray pcm = SampleDisc::audio(disc);
+    const sf_count_t frames = pcm.size() / 4;
+    const bool written =
+        sf_writef_short(file, reinterpret_cast<const short*>(pcm.constData()), frames) == frames;
+    if (sf_close(file) != 0 || !written)
+        return {};
+    const QString cue = folder + QStringLiteral("/flac.cue");
+    QFile sheet(cue);
+    if (!sheet.open(QIODevice::WriteOnly))
+        return {};
+    sheet.write("FILE \"" + QFile::encodeName(QFileInfo(files.bin).fileName()) +
+                "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                "FILE \"track.flac\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    return cue;
+}
+
+// The CPU time of decoding the FLAC file once with libsndfile, the least of three tries.
+double decodeCpuSeconds(const QString& flac) {
+    double least = -1;
+    for (int run = 0; run < 3; ++run) {
+        const double before = ProcessStats::cpuSeconds();
+        SF_INFO info{};
+        SNDFILE* file = sf_open(QFile::encodeName(flac).constData(), SFM_READ, &info);
+        if (!file)
+            return -1;
+        std::vector<short> block(44100 * 2);
+        while (sf_readf_short(file, block.data(), 44100) > 0) {
+        }
+        sf_close(file);
+        const double took = ProcessStats::cpuSeconds() - before;
+        least = least < 0 ? took : std::min(least, took);
+    }
+    return least;
+}
 
 QString machine() {
     QString model;
@@ -213,6 +275,10 @@ void printTable(const Options& options, const Samples& samples, const QString& l
               samples.paplayCpuPerMinute, samples.cpuRatios, 3);
     table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget),
                     Table::median(samples.cpuRatios) <= kCpuRatioTarget);
+    table.add(QStringLiteral("FLAC track: CPU per minute (paplay: + one decode), s"),
+              samples.flacCpuPerMinute, samples.paplayAndDecodePerMinute, samples.flacRatios, 3);
+    table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget),
+                    Table::median(samples.flacRatios) <= kCpuRatioTarget);
     table.add(QStringLiteral("First sample after Open+Play (paplay: its start), ms"), samples.deviceFirstMs,
               samples.paplayFirstMs, samples.firstRatios, 0);
     table.setTarget(QStringLiteral("<= %1 ms").arg(kFirstSampleTargetMs),
@@ -229,8 +295,10 @@ void printTable(const Options& options, const Samples& samples, const QString& l
                     Table::median(samples.memoryIncreaseMb) < kMemoryIncreaseTargetMb);
 
     QTextStream out(stdout);
-    out << QStringLiteral("CD audio device against paplay: a %1 s track, %2 runs each taking turns, into a "
-                          "PulseAudio null sink; median (min-max)\n")
+    out << QStringLiteral(
+               "CD audio device against paplay: a %1 s track of a BIN/CUE image with one BIN a "
+               "track, and as a FLAC file; %2 runs each taking turns, into a PulseAudio null sink; "
+               "median (min-max)\n")
                .arg(options.seconds)
                .arg(samples.cpuRatios.size());
     out << QStringLiteral("Machine: %1; load average %2 before, %3 after\n\n")
@@ -257,6 +325,7 @@ int run(const Options& options) {
     QTemporaryDir temp;
     SampleDisc::Options disc;
     disc.audioSeconds = options.seconds;
+    disc.filePerTrack = true;
     const SampleDisc::Files files = SampleDisc::write(temp.filePath(QStringLiteral("disc")), disc);
     QFile raw(temp.filePath(QStringLiteral("track.raw")));
     if (!files.ok() || !raw.open(QIODevice::WriteOnly) || raw.write(SampleDisc::audio(disc)) < 0) {
@@ -264,6 +333,12 @@ int run(const Options& options) {
         return 1;
     }
     raw.close();
+    const QString flacCue = writeFlacImage(temp.filePath(QStringLiteral("disc")), disc, files);
+    const double decodeCpu = decodeCpuSeconds(temp.filePath(QStringLiteral("disc/track.flac")));
+    if (flacCue.isEmpty() || decodeCpu < 0) {
+        err() << "cannot write or decode the FLAC track\n";
+        return 1;
+    }
 
     NullSoundServer server;
     server.becomeDefault();
@@ -279,7 +354,7 @@ int run(const Options& options) {
     }
 
     Samples samples;
-    Runner runner(options, tap, files.cue, raw.fileName());
+    Runner runner(options, tap, files.cue, flacCue, raw.fileName(), decodeCpu);
     for (int index = 0; index < options.runs; ++index)
         if (!runner.runOnce(index, samples))
             ++samples.failed;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "disc/DiscPlace.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // What plays the game CD's audio behind MMControl1. Every operation returns at once in any
@@ -18,6 +21,11 @@ public:
     // Releases the drive, so that a later open succeeds.
     virtual void close() = 0;
 };
+
+// The program's device: at each open it plays what place (asked then, on the caller's thread)
+// holds, the disc image of a cue sheet in CDPath's folder or the CD in the drive that holds
+// CDPath, else the CD in the system's default drive.
+std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice(std::function<DiscPlace()> place);
 
 // The device that plays the system's default CD drive on the system's audio output.
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice();

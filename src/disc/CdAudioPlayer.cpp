@@ -13,7 +13,9 @@ namespace {
 constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSectorBytes;
 } // namespace
 
-CdAudioPlayer::CdAudioPlayer(std::function<QString()> source) : m_source(std::move(source)) {}
+CdAudioPlayer::CdAudioPlayer(std::function<DiscPlace()> place,
+                             std::function<QString(const DiscPlace&)> source)
+    : m_place(std::move(place)), m_source(std::move(source)) {}
 
 CdAudioPlayer::~CdAudioPlayer() = default;
 
@@ -36,7 +38,7 @@ void CdAudioPlayer::open() {
     if (!m_reader)
         startUp();
     m_ring->reset();
-    m_reader->post(CdReader::Command::Open);
+    m_reader->post(CdReader::Command::Open, 0, m_place ? m_place() : DiscPlace{});
 }
 
 void CdAudioPlayer::play() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disc/CdAudioDevice.h"
+#include "disc/DiscPlace.h"
 
 #include <QString>
 
@@ -18,8 +19,9 @@ class PcmRing;
 // neither thread nor the drive library.
 class CdAudioPlayer : public CdAudioDevice {
 public:
-    // source names the drive or .cue to open; it is asked on the reader thread at each open.
-    explicit CdAudioPlayer(std::function<QString()> source);
+    // At each open, place (when given) is asked on the caller's thread, where the window's
+    // state lives; source then names the drive or .cue to open for it, on the reader thread.
+    CdAudioPlayer(std::function<DiscPlace()> place, std::function<QString(const DiscPlace&)> source);
     ~CdAudioPlayer() override;
 
     void open() override;
@@ -30,7 +32,8 @@ public:
 private:
     void startUp();
 
-    std::function<QString()> m_source;
+    std::function<DiscPlace()> m_place;
+    std::function<QString(const DiscPlace&)> m_source;
     std::shared_ptr<PcmRing> m_ring;
     std::shared_ptr<AudioOutput> m_output;
     // Declared last, so that it goes first: until then its thread may still start the output.

@@ -1,22 +1,16 @@
 #include "disc/CdReader.h"
 
 #include "disc/CdAudioLog.h"
-#include "disc/CdDrive.h"
+#include "disc/DiscAudio.h"
+#include "disc/OpenDisc.h"
 #include "disc/PcmRing.h"
 
-#include <QByteArray>
-
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
 namespace {
-// A third of a second: small enough for one transfer from a drive.
-constexpr int kBlockSectors = 25;
-// Playback gives up after this much audio in a row could not be read.
-constexpr int kFailedSectorsToGiveUp = CdDrive::kSectorsPerSecond;
 // An image or an idle drive lets the thread end at once; longer than this is a drive at work.
 constexpr auto kLongestWaitForTheDrive = std::chrono::milliseconds(50);
 } // namespace
@@ -26,7 +20,7 @@ public:
     Work(SourceLookup source, std::shared_ptr<PcmRing> ring, OutputStarter startOutput)
         : m_source(std::move(source)), m_ring(std::move(ring)), m_startOutput(std::move(startOutput)) {}
 
-    void post(Command command, quint64 session);
+    void post(Command command, quint64 session, const DiscPlace& place);
     void run();
     void quit();
     bool waitUntilEnded(std::chrono::milliseconds most);
@@ -35,19 +29,17 @@ private:
     struct Queued {
         Command command;
         quint64 session;
+        DiscPlace place;
     };
-    enum class Outcome { Played, Abandoned, GaveUp };
 
     bool next(Queued& queued);
-    void openDrive();
+    void openDisc(const DiscPlace& place);
     void play(quint64 session);
-    Outcome playTrack(quint64 session, const CdTrack& track, int& failedInARow);
-    bool readBlock(quint64 session, int sector, int count, char* into);
 
     SourceLookup m_source;
     std::shared_ptr<PcmRing> m_ring;
     OutputStarter m_startOutput;
-    std::unique_ptr<CdDrive> m_drive;
+    std::unique_ptr<DiscAudio> m_disc;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -69,14 +61,14 @@ CdReader::~CdReader() {
         m_thread.detach();
 }
 
-void CdReader::post(Command command, quint64 session) {
-    m_work->post(command, session);
+void CdReader::post(Command command, quint64 session, const DiscPlace& place) {
+    m_work->post(command, session, place);
 }
 
-void CdReader::Work::post(Command command, quint64 session) {
+void CdReader::Work::post(Command command, quint64 session, const DiscPlace& place) {
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back({command, session});
+        m_queue.push_back({command, session, place});
     }
     m_wake.notify_one();
 }
@@ -110,7 +102,7 @@ void CdReader::Work::run() {
     while (next(queued)) {
         switch (queued.command) {
         case Command::Open:
-            openDrive();
+            openDisc(queued.place);
             break;
         case Command::Play:
             // A Play overtaken by a later command is over before it began.
@@ -118,11 +110,11 @@ void CdReader::Work::run() {
                 play(queued.session);
             break;
         case Command::Close:
-            m_drive.reset();
+            m_disc.reset();
             break;
         }
     }
-    m_drive.reset();
+    m_disc.reset();
     {
         std::lock_guard lock(m_mutex);
         m_hasEnded = true;
@@ -130,70 +122,31 @@ void CdReader::Work::run() {
     m_ended.notify_all();
 }
 
-void CdReader::Work::openDrive() {
-    m_drive.reset();
-    const QString source = m_source();
+void CdReader::Work::openDisc(const DiscPlace& place) {
+    m_disc.reset();
+    const QString source = m_source(place);
     if (source.isEmpty()) {
         qCWarning(lcCdAudio) << "No CD drive";
         return;
     }
     QString whyNot;
-    m_drive = CdDrive::open(source, whyNot);
-    if (!m_drive)
+    m_disc = openDiscAudio(source, whyNot);
+    if (!m_disc)
         qCWarning(lcCdAudio).noquote() << whyNot;
     else
-        qCInfo(lcCdAudio) << "Opened" << source << "with" << m_drive->audioTracks().size() << "audio tracks";
+        qCInfo(lcCdAudio) << "Opened" << source;
 }
 
 void CdReader::Work::play(quint64 session) {
-    if (!m_drive) {
+    if (!m_disc) {
         qCWarning(lcCdAudio) << "Nothing to play: no disc is open";
         return;
     }
-    const QList<CdTrack> tracks = m_drive->audioTracks();
-    if (tracks.isEmpty()) {
-        qCWarning(lcCdAudio) << "The disc in" << m_drive->source() << "has no audio track";
+    if (!m_disc->hasAudio()) {
+        qCWarning(lcCdAudio) << "The disc in" << m_disc->source() << "has no audio track";
         return;
     }
     m_startOutput(session);
-    int failedInARow = 0;
-    for (const CdTrack& track : tracks) {
-        const Outcome outcome = playTrack(session, track, failedInARow);
-        if (outcome == Outcome::Abandoned)
-            return;
-        if (outcome == Outcome::GaveUp)
-            break;
-    }
-    m_ring->finish(session);
-}
-
-CdReader::Work::Outcome CdReader::Work::playTrack(quint64 session, const CdTrack& track, int& failedInARow) {
-    QByteArray block(kBlockSectors * CdDrive::kSectorBytes, '\0');
-    for (int sector = track.firstSector; sector < track.endSector; sector += kBlockSectors) {
-        if (!m_ring->isCurrent(session))
-            return Outcome::Abandoned;
-        const int count = std::min(kBlockSectors, track.endSector - sector);
-        if (readBlock(session, sector, count, block.data())) {
-            failedInARow = 0;
-        } else {
-            qCWarning(lcCdAudio) << "Cannot read sectors" << sector << "to" << sector + count - 1 << "of"
-                                 << m_drive->source() << "; playing silence";
-            std::fill(block.begin(), block.end(), '\0');
-            failedInARow += count;
-            if (failedInARow >= kFailedSectorsToGiveUp) {
-                qCWarning(lcCdAudio) << "Stopping: a second of audio in a row could not be read";
-                return Outcome::GaveUp;
-            }
-        }
-        if (!m_ring->push(session, block.constData(), qsizetype(count) * CdDrive::kSectorBytes))
-            return Outcome::Abandoned;
-    }
-    return Outcome::Played;
-}
-
-bool CdReader::Work::readBlock(quint64 session, int sector, int count, char* into) {
-    // A drive often reads on the second try what it missed on the first; a Play that was
-    // abandoned meanwhile does not wait for it.
-    return m_drive->readAudio(sector, count, into) ||
-           (m_ring->isCurrent(session) && m_drive->readAudio(sector, count, into));
+    if (m_disc->play(session, *m_ring))
+        m_ring->finish(session);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/DiscPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,13 +10,14 @@
 
 class PcmRing;
 
-// The device's own thread for everything that touches the drive: opening it, reading its table
-// of contents and reading audio ahead into the ring. Commands queue up and run in order; a
-// command never waits for the drive, and a Play that was abandoned ends after the read under
-// way.
+// The device's own thread for everything that touches the drive or the image: choosing what to
+// open, opening it, reading its table of contents and reading audio ahead into the ring. Commands queue up
+// and run in order; a command never waits for the drive, and a Play that was abandoned ends after the read
+// under way.
 class CdReader {
 public:
-    using SourceLookup = std::function<QString()>;
+    // The drive or .cue to open for a place; asked on the reader thread.
+    using SourceLookup = std::function<QString(const DiscPlace&)>;
     using OutputStarter = std::function<void(quint64 session)>;
 
     enum class Command { Open, Play, Close };
@@ -27,7 +30,7 @@ public:
     CdReader(const CdReader&) = delete;
     CdReader& operator=(const CdReader&) = delete;
 
-    void post(Command command, quint64 session = 0);
+    void post(Command command, quint64 session = 0, const DiscPlace& place = {});
 
 private:
     class Work;

@@ -1,5 +1,6 @@
 #include "disc/DiscFiles.h"
 
+#include "disc/DriveMounts.h"
 #include "disc/ImageSearch.h"
 #include "disc/VolumeLabel.h"
 
@@ -7,9 +8,12 @@
 #include <QFileInfo>
 
 namespace {
-bool readableFolder(const QString& folder) {
+// An empty folder where a CD drive's disc is mounted is a drive without a disc, not a disc
+// without images; CDPath may name that folder with or without its final separator.
+bool ready(const QString& cdPath, const QString& folder) {
     const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return info.isDir() && info.isReadable() && info.isExecutable() && !isEmptyDriveMountPoint(folder) &&
+           !isEmptyDriveMountPoint(cdPath);
 }
 } // namespace
 
@@ -17,7 +21,7 @@ namespace DiscFiles {
 
 std::optional<QString> volumeLabelOf(const QString& cdPath) {
     const ImageSearch::Pattern path = ImageSearch::patternOf(cdPath);
-    if (!readableFolder(path.folder))
+    if (!ready(cdPath, path.folder))
         return std::nullopt;
     // The volume that holds CDPath itself: a mount point named without its final separator is
     // the mounted disc, not the folder it is mounted in.
@@ -26,7 +30,7 @@ std::optional<QString> volumeLabelOf(const QString& cdPath) {
 
 std::optional<QString> firstImageIn(const QString& cdPath) {
     const ImageSearch::Pattern path = ImageSearch::patternOf(cdPath);
-    if (!readableFolder(path.folder))
+    if (!ready(cdPath, path.folder))
         return std::nullopt;
     // Plain files only: a named pipe or a device called *.bin is no disc image, and opening a
     // pipe would wait for a writer that never comes.

@@ -7,7 +7,8 @@
 // The file-system questions the disc commands ask about CDPath. CDPath is used exactly as
 // stored: the pattern is CDPath followed directly by "*.bin", so the wildcard stands in the
 // last path component and everything before the last separator is the folder, taken literally.
-// A folder that does not exist or cannot be read is a drive that is not ready: nothing.
+// A folder that does not exist or cannot be read, or the empty mount point of a CD drive, is a
+// drive that is not ready: nothing.
 namespace DiscFiles {
 
 // The label of the volume that holds CDPath's folder; empty text when it has none.

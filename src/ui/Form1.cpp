@@ -39,7 +39,11 @@ QLabel* createPicture(QWidget* parent, const char* name, const QString& resource
 } // namespace
 
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
-    : QMainWindow(parent), MMControl1(new MMControl(std::move(device), this)) {
+    : QMainWindow(parent),
+      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice([this] {
+                                   return DiscPlace{m_CDPath, LoadedImage()};
+                               }),
+                               this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Palvo - Sega Saturn Emulator"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));

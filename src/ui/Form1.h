@@ -20,8 +20,8 @@ class QStatusBar;
 class Form1 : public QMainWindow, private DiscView {
     Q_OBJECT
 public:
-    explicit Form1(std::unique_ptr<CdAudioDevice> device = makeSystemCdAudioDevice(),
-                   QWidget* parent = nullptr);
+    // Without a device of its own, the window's device plays what CDPath holds.
+    explicit Form1(std::unique_ptr<CdAudioDevice> device = nullptr, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Loads the window's fonts and pictures into Qt's caches before the window is created.

@@ -68,7 +68,8 @@ missing=$(cd "$work/contents" && find . ! -type d | sed 's/^\.//' | while read -
 done)
 [ -z "$missing" ] || fail "not installed: $missing"
 for file in /opt/palvo/palvo /opt/palvo/Palvo.ini /opt/palvo/readme.txt /opt/palvo/faq.txt /opt/palvo/compat.txt \
-    /opt/palvo/sample-disc/palvo-sample.bin; do
+    "/opt/palvo/sample-disc/palvo-sample (Track 1).bin" "/opt/palvo/sample-disc/palvo-sample (Track 2).bin" \
+    /opt/palvo/sample-disc/palvo-sample.cue; do
     grep -qx "$file" "$work/files" || fail "the package does not hold $file"
 done
 [ "$(command -v palvo)" = /usr/bin/palvo ] || fail "the palvo command is not on the search path"
@@ -113,10 +114,10 @@ xdotool key --clearmodifiers ctrl+l
 xdotool key --clearmodifiers shift+Tab
 for ((tries = 0; tries < 30; tries++)); do
     activity=$(copy_pane)
-    grep -qx 'Loading sample-disc/palvo-sample.bin...done' <<<"$activity" && break
+    grep -qx 'Loading sample-disc/palvo-sample (Track 1).bin...done' <<<"$activity" && break
     sleep 0.1
 done
-grep -qx 'Loading sample-disc/palvo-sample.bin...done' <<<"$activity" ||
+grep -qx 'Loading sample-disc/palvo-sample (Track 1).bin...done' <<<"$activity" ||
     fail "Load CD did not find the sample disc beside the program; the activity pane reads:
 $activity"
 

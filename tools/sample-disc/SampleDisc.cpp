@@ -67,14 +67,45 @@ QByteArray dataSector(int sector) {
     return bytes;
 }
 
+void putText(QByteArray& sector, qsizetype at, int width, const char* text) {
+    const QByteArray padded = QByteArray(text).leftJustified(width, ' ', true);
+    std::copy(padded.begin(), padded.end(), sector.begin() + at);
+}
+
+// The system area: fixed-width text fields that identify the disc as a console's boot sector
+// does, in Palvo's own words, then the disc's layout as numbers.
 void putDiscHeader(QByteArray& sector, const Options& options) {
-    std::copy_n(kTitle, sizeof kTitle - 1, sector.begin() + kHeaderOffset);
-    putLittleEndian32(sector, kHeaderOffset + 32, kHeaderVersion);
-    putLittleEndian32(sector, kHeaderOffset + 36, static_cast<std::uint32_t>(audioStartSector(options)));
-    putLittleEndian32(sector, kHeaderOffset + 40, static_cast<std::uint32_t>(audioSectors(options)));
-    putLittleEndian32(sector, kHeaderOffset + 44, kSampleRate);
-    putLittleEndian32(sector, kHeaderOffset + 48, kLeftToneHz);
-    putLittleEndian32(sector, kHeaderOffset + 52, kRightToneHz);
+    putText(sector, kHeaderOffset, 16, kSystemId);
+    putText(sector, kHeaderOffset + 16, 16, "PALVO DEVELOPERS");
+    putText(sector, kHeaderOffset + 32, 10, "PLV-0001");
+    putText(sector, kHeaderOffset + 42, 6, "V0.07");
+    putText(sector, kHeaderOffset + 48, 8, "20261215");
+    putText(sector, kHeaderOffset + 56, 8, "CD-1/1");
+    putText(sector, kHeaderOffset + 64, 32, kTitle);
+    const int numbers = kHeaderOffset + 96;
+    putLittleEndian32(sector, numbers, kHeaderVersion);
+    putLittleEndian32(sector, numbers + 4, static_cast<std::uint32_t>(audioStartSector(options)));
+    putLittleEndian32(sector, numbers + 8, static_cast<std::uint32_t>(audioSectors(options)));
+    putLittleEndian32(sector, numbers + 12, kSampleRate);
+    putLittleEndian32(sector, numbers + 16, kLeftToneHz);
+    putLittleEndian32(sector, numbers + 20, kRightToneHz);
+}
+
+QByteArray dataTrack(const Options& options) {
+    QByteArray bytes;
+    const int dataSectors = audioStartSector(options);
+    bytes.reserve(qsizetype(dataSectors) * kSectorBytes);
+    for (int sector = 0; sector < dataSectors; ++sector) {
+        QByteArray data = dataSector(sector);
+        if (sector == 0)
+            putDiscHeader(data, options);
+        bytes += data;
+    }
+    return bytes;
+}
+
+QString trackFileName(const Options& options, int track) {
+    return QStringLiteral("%1 (Track %2).bin").arg(options.baseName).arg(track);
 }
 
 QString msfText(int sector) {
@@ -108,20 +139,27 @@ QByteArray audio(const Options& options) {
 }
 
 QByteArray image(const Options& options) {
-    QByteArray bytes;
-    const int dataSectors = audioStartSector(options);
-    bytes.reserve(qsizetype(dataSectors + audioSectors(options)) * kSectorBytes);
-    for (int sector = 0; sector < dataSectors; ++sector) {
-        QByteArray data = dataSector(sector);
-        if (sector == 0)
-            putDiscHeader(data, options);
-        bytes += data;
-    }
-    bytes += audio(options);
-    return bytes;
+    return dataTrack(options) + audio(options);
+}
+
+QByteArray audioTrackFile(const Options& options) {
+    return QByteArray(qsizetype(kAudioGapSectors) * kSectorBytes, '\0') + audio(options);
 }
 
 QByteArray cueSheet(const Options& options) {
+    if (options.filePerTrack) {
+        QString cue = QStringLiteral("FILE \"%1\" BINARY\n"
+                                     "  TRACK 01 MODE1/2352\n"
+                                     "    INDEX 01 00:00:00\n")
+                          .arg(trackFileName(options, 1));
+        if (audioSectors(options) > 0)
+            cue += QStringLiteral("FILE \"%1\" BINARY\n"
+                                  "  TRACK 02 AUDIO\n"
+                                  "    INDEX 00 00:00:00\n"
+                                  "    INDEX 01 %2\n")
+                       .arg(trackFileName(options, 2), msfText(kAudioGapSectors));
+        return cue.toUtf8();
+    }
     QString cue = QStringLiteral("FILE \"%1.bin\" BINARY\n"
                                  "  TRACK 01 MODE1/2352\n"
                                  "    INDEX 01 00:00:00\n")
@@ -135,14 +173,23 @@ QByteArray cueSheet(const Options& options) {
 
 Files write(const QString& folder, const Options& options) {
     const QDir dir(folder);
-    Files files{dir.filePath(options.baseName + QLatin1String(".bin")),
-                dir.filePath(options.baseName + QLatin1String(".cue")),
-                {}};
+    Files files;
+    files.cue = dir.filePath(options.baseName + QLatin1String(".cue"));
     if (!QDir().mkpath(folder)) {
         files.error = QStringLiteral("cannot create the folder %1").arg(folder);
         return files;
     }
-    files.error = writeFile(files.bin, image(options));
+    if (options.filePerTrack) {
+        files.bin = dir.filePath(trackFileName(options, 1));
+        files.error = writeFile(files.bin, dataTrack(options));
+        if (files.ok() && audioSectors(options) > 0) {
+            files.audioBin = dir.filePath(trackFileName(options, 2));
+            files.error = writeFile(files.audioBin, audioTrackFile(options));
+        }
+    } else {
+        files.bin = dir.filePath(options.baseName + QLatin1String(".bin"));
+        files.error = writeFile(files.bin, image(options));
+    }
     if (files.ok())
         files.error = writeFile(files.cue, cueSheet(options));
     return files;

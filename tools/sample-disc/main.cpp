@@ -21,7 +21,9 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("sectors"), QString::number(defaults.dataSectors));
     const QCommandLineOption dataOnly(QStringLiteral("data-only"),
                                       QStringLiteral("Leave out the audio track."));
-    parser.addOptions({name, seconds, dataSectors, dataOnly});
+    const QCommandLineOption oneFile(QStringLiteral("one-file"),
+                                     QStringLiteral("Write one BIN for both tracks instead of one a track."));
+    parser.addOptions({name, seconds, dataSectors, dataOnly, oneFile});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -32,6 +34,7 @@ int main(int argc, char* argv[]) {
     SampleDisc::Options options;
     options.baseName = parser.value(name);
     options.withAudioTrack = !parser.isSet(dataOnly);
+    options.filePerTrack = !parser.isSet(oneFile);
     bool secondsOk = false;
     bool sectorsOk = false;
     options.audioSeconds = parser.value(seconds).toInt(&secondsOk);

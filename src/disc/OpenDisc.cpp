@@ -1,0 +1,10 @@
+#include "disc/OpenDisc.h"
+
+#include "disc/DriveAudio.h"
+#include "disc/ImageAudio.h"
+
+std::unique_ptr<DiscAudio> openDiscAudio(const QString& source, QString& whyNot) {
+    if (source.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+        return ImageAudio::open(source, whyNot);
+    return DriveAudio::open(source, whyNot);
+}

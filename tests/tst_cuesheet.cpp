@@ -1,0 +1,238 @@
+// The audio tracks a cue sheet yields: which files, from which sector, how many, in which byte
+// order, with which gaps, and what is left out and why.
+
+#include "disc/CueSheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Writes each entry below root: a sound file's header for .wav and .flac names, else a few
+// sectors of silence. A name ending in "/" is a folder.
+void createFiles(const QString& root, const QStringList& names) {
+    for (const QString& name : names) {
+        const QString path = root + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (name.endsWith(QLatin1String(".wav")))
+            file.write(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+        else if (name.endsWith(QLatin1String(".flac")))
+            file.write("fLaC");
+        else
+            file.write(QByteArray(4 * 2352, '\0'));
+    }
+}
+
+// "2: a.bin le 150+600, silence 150 | 3: ...", with the files relative to root.
+QString describe(const QList<ImageTrack>& tracks, const QString& root) {
+    QStringList described;
+    for (const ImageTrack& track : tracks) {
+        QStringList spans;
+        for (const AudioSpan& span : track.spans) {
+            if (span.isSilence()) {
+                spans.append(QStringLiteral("silence %1").arg(span.sectors));
+                continue;
+            }
+            const char* order = span.order == SampleOrder::LittleEndian ? "le"
+                                : span.order == SampleOrder::BigEndian  ? "be"
+                                                                        : "decoded";
+            spans.append(QStringLiteral("%1 %2 %3+%4")
+                             .arg(QDir(root).relativeFilePath(span.file), QLatin1String(order))
+                             .arg(span.firstSector)
+                             .arg(span.sectors < 0 ? QStringLiteral("end") : QString::number(span.sectors)));
+        }
+        described.append(QStringLiteral("%1: %2").arg(track.number).arg(spans.join(QStringLiteral(", "))));
+    }
+    return described.join(QStringLiteral(" | "));
+}
+
+const QByteArray redump = "FILE \"Game (Track 1).bin\" BINARY\n"
+                          "  TRACK 01 MODE1/2352\n"
+                          "    INDEX 01 00:00:00\n"
+                          "FILE \"Game (Track 2).bin\" BINARY\n"
+                          "  TRACK 02 AUDIO\n"
+                          "    INDEX 00 00:00:00\n"
+                          "    INDEX 01 00:02:00\n"
+                          "FILE \"Game (Track 3).bin\" BINARY\n"
+                          "  TRACK 03 AUDIO\n"
+                          "    INDEX 00 00:00:00\n"
+                          "    INDEX 01 00:02:00\n";
+const QStringList redumpFiles{"Game (Track 1).bin", "Game (Track 2).bin", "Game (Track 3).bin"};
+
+QByteArray oneAudioFile(const QByteArray& fileLine) {
+    return fileLine + "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+}
+} // namespace
+
+class CueSheetTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tracks_data();
+    void tracks();
+    void unreadableSheets_data();
+    void unreadableSheets();
+};
+
+void CueSheetTest::tracks_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("tracks");
+    QTest::addColumn<QString>("problem");
+
+    // The first audio track starts at its INDEX 01; each later one with its gap from INDEX 00.
+    QTest::newRow("one file a track")
+        << redump << redumpFiles << "2: Game (Track 2).bin le 150+end | 3: Game (Track 3).bin le 0+end"
+        << "";
+    QTest::newRow("one file for all") << QByteArray("FILE \"game.bin\" BINARY\n"
+                                                    "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                                                    "  TRACK 02 AUDIO\n    INDEX 00 00:10:00\n"
+                                                    "    INDEX 01 00:12:00\n"
+                                                    "  TRACK 03 AUDIO\n    INDEX 00 00:20:00\n"
+                                                    "    INDEX 01 00:22:00\n"
+                                                    "  TRACK 04 AUDIO\n    INDEX 01 00:30:00\n")
+                                      << QStringList{"game.bin"}
+                                      << "2: game.bin le 900+600 | 3: game.bin le 1500+750 | 4: game.bin le "
+                                         "2250+end"
+                                      << "";
+    QTest::newRow("PREGAP is silence")
+        << QByteArray("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "FILE b.bin BINARY\n  TRACK 02 AUDIO\n    PREGAP 00:02:00\n"
+                      "    INDEX 01 00:00:00\n")
+        << QStringList{"a.bin", "b.bin"} << "1: a.bin le 0+end | 2: silence 150, b.bin le 0+end"
+        << "";
+    QTest::newRow("PREGAP of the first track") << QByteArray("FILE a.bin BINARY\n  TRACK 01 AUDIO\n"
+                                                             "    PREGAP 00:02:00\n    INDEX 01 00:00:00\n")
+                                               << QStringList{"a.bin"} << "1: a.bin le 0+end"
+                                               << "";
+    // Rips that keep each gap at the end of the track before it.
+    QTest::newRow("gap in the file before")
+        << QByteArray("FILE \"01.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                      "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                      "    INDEX 00 04:10:20\nFILE \"02.wav\" WAVE\n"
+                      "    INDEX 01 00:00:00\n  TRACK 03 AUDIO\n"
+                      "    INDEX 00 00:20:00\n    INDEX 01 00:22:00\n")
+        << QStringList{"01.wav", "02.wav"}
+        << "1: 01.wav decoded 0+18770 | 2: 01.wav decoded 18770+end, 02.wav "
+           "decoded 0+1500 | 3: 02.wav decoded 1500+end"
+        << "";
+    QTest::newRow("MOTOROLA") << oneAudioFile("FILE \"t.bin\" MOTOROLA") << QStringList{"t.bin"}
+                              << "1: t.bin be 0+end"
+                              << "";
+    QTest::newRow("type in small letters")
+        << oneAudioFile("file \"t.bin\" motorola") << QStringList{"t.bin"} << "1: t.bin be 0+end"
+        << "";
+    QTest::newRow("MP3 type") << oneAudioFile("FILE \"t.mp3\" MP3") << QStringList{"t.mp3"}
+                              << "1: t.mp3 decoded 0+end"
+                              << "";
+    QTest::newRow("FLAC under BINARY")
+        << oneAudioFile("FILE \"t.flac\" BINARY") << QStringList{"t.flac"} << "1: t.flac decoded 0+end"
+        << "";
+    QTest::newRow("unquoted name") << oneAudioFile("FILE track.bin BINARY") << QStringList{"track.bin"}
+                                   << "1: track.bin le 0+end"
+                                   << "";
+    QTest::newRow("blanks in the name")
+        << oneAudioFile("FILE \"a  b.bin\" BINARY") << QStringList{"a  b.bin"} << "1: a  b.bin le 0+end"
+        << "";
+    QTest::newRow("CR LF and a BOM") << QByteArray("\xEF\xBB\xBF"
+                                                   "FILE \"t.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n"
+                                                   "    INDEX 01 00:00:00\r\n")
+                                     << QStringList{"t.bin"} << "1: t.bin le 0+end"
+                                     << "";
+    QTest::newRow("other letter case") << oneAudioFile("FILE \"Sub/TRACK.BIN\" BINARY")
+                                       << QStringList{"sub/Track.bin"} << "1: sub/Track.bin le 0+end"
+                                       << "";
+    QTest::newRow("backslash separator")
+        << oneAudioFile("FILE \"sub\\t.bin\" BINARY") << QStringList{"sub/t.bin"} << "1: sub/t.bin le 0+end"
+        << "";
+
+    // Faults: what can be played is, the rest is left out with its reason.
+    QTest::newRow("missing file") << redump << QStringList{"Game (Track 1).bin", "Game (Track 3).bin"}
+                                  << "3: Game (Track 3).bin le 0+end"
+                                  << "Track 2 no file \"Game (Track 2).bin\"";
+    QTest::newRow("parent folder") << oneAudioFile("FILE \"../t.bin\" BINARY") << QStringList{"t.bin"} << ""
+                                   << "Track 1 \"../t.bin\" lies outside the cue sheet's folder";
+    QTest::newRow("absolute path") << oneAudioFile("FILE \"/etc/passwd\" BINARY") << QStringList{} << ""
+                                   << "lies outside";
+    QTest::newRow("drive letter") << oneAudioFile("FILE \"C:\\t.bin\" BINARY") << QStringList{} << ""
+                                  << "lies outside";
+    QTest::newRow("a folder for a file")
+        << oneAudioFile("FILE \"t.bin\" BINARY") << QStringList{"t.bin/"} << ""
+        << "not a plain file";
+    QTest::newRow("data only") << QByteArray(
+                                      "FILE t.bin BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")
+                               << QStringList{"t.bin"} << ""
+                               << "no audio track";
+    QTest::newRow("no INDEX 01") << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n")
+                                 << QStringList{"t.bin"} << ""
+                                 << "Track 1 has no INDEX 01";
+    QTest::newRow("no FILE") << QByteArray("TRACK 01 AUDIO\n  INDEX 01 00:00:00\n") << QStringList{} << ""
+                             << "Track 1 has no INDEX 01 in a FILE";
+    QTest::newRow("indexes out of order") << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n"
+                                                        "    INDEX 01 00:10:00\n  TRACK 02 AUDIO\n"
+                                                        "    INDEX 01 00:05:00\n")
+                                          << QStringList{"t.bin"} << "2: t.bin le 375+end"
+                                          << "Track 1 ends before it begins";
+    QTest::newRow("garbage line") << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n  garbage here\n")
+                                  << QStringList{"t.bin"} << ""
+                                  << "";
+    QTest::newRow("empty") << QByteArray() << QStringList{} << ""
+                           << "not a cue sheet";
+    QTest::newRow("NUL inside") << QByteArray("FILE t.bin BINARY\n\0  TRACK 01 AUDIO\n", 36)
+                                << QStringList{"t.bin"} << ""
+                                << "";
+}
+
+void CueSheetTest::tracks() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QStringList, files);
+    QFETCH(QString, tracks);
+    QFETCH(QString, problem);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("disc"));
+    createFiles(root.path(), {QStringLiteral("t.bin")});
+    QVERIFY(QDir().mkpath(folder));
+    createFiles(folder, files);
+
+    const CueSheet::AudioTracks found = CueSheet::parse(sheet, folder);
+    QCOMPARE(describe(found.tracks, folder), tracks);
+    const QString problems = found.problems.join(QLatin1Char('\n'));
+    QVERIFY2(problem.isEmpty() ? tracks.isEmpty() || problems.isEmpty() : problems.contains(problem),
+             qPrintable(problems));
+}
+
+void CueSheetTest::unreadableSheets_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("missing") << "none.cue" << qint64(-1) << "Cannot read the cue sheet";
+    QTest::newRow("a folder") << "folder.cue" << qint64(-2) << "Cannot read the cue sheet";
+    QTest::newRow("huge") << "huge.cue" << qint64(2) * 1024 * 1024 << "too large for a cue sheet";
+}
+
+void CueSheetTest::unreadableSheets() {
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QString, problem);
+    QTemporaryDir root;
+    const QString path = root.filePath(name);
+    if (size == -2)
+        QVERIFY(QDir().mkpath(path));
+    if (size >= 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    const CueSheet::AudioTracks found = CueSheet::read(path);
+    QVERIFY(found.tracks.isEmpty());
+    QCOMPARE(found.problems.size(), 1);
+    QVERIFY2(found.problems.first().contains(problem), qPrintable(found.problems.first()));
+}
+
+QTEST_GUILESS_MAIN(CueSheetTest)
+#include "tst_cuesheet.moc"

@@ -1,0 +1,82 @@
+// What the CD audio device opens for CDPath and the loaded image: which cue sheet of the folder,
+// and the system's drive when the folder holds none.
+
+#include "disc/DefaultCdDrive.h"
+#include "disc/DiscSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class DiscSourceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void chooses_data();
+    void chooses();
+};
+
+void DiscSourceTest::chooses_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("cdPath");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("chosen");
+
+    // "name=FILE name" writes a sheet naming that file; other names are empty files.
+    const QStringList two{"cd/a.cue=a.bin", "cd/a.bin", "cd/b.cue=b (Track 1).bin", "cd/b (Track 1).bin"};
+    QTest::newRow("the sheet naming the image") << two << "cd/"
+                                                << "cd/b (Track 1).bin"
+                                                << "cd/b.cue";
+    QTest::newRow("named in other letter case")
+        << QStringList{"cd/a.cue=x.bin", "cd/b.cue=GAME.BIN", "cd/game.bin"} << "cd/"
+        << "cd/game.bin"
+        << "cd/b.cue";
+    QTest::newRow("none names it: the first") << two << "cd/"
+                                              << "cd/other.bin"
+                                              << "cd/a.cue";
+    QTest::newRow("nothing loaded: the first") << two << "cd/"
+                                               << ""
+                                               << "cd/a.cue";
+    QTest::newRow(".CUE in capitals") << QStringList{"cd/DISC.CUE=t.bin", "cd/t.bin"} << "cd/"
+                                      << "cd/t.bin"
+                                      << "cd/DISC.CUE";
+    QTest::newRow("CDPath with a beginning of names") << two << "cd/b"
+                                                      << "cd/b (Track 1).bin"
+                                                      << "cd/b.cue";
+    QTest::newRow("a folder called .cue") << QStringList{"cd/a.cue/", "cd/b.cue=t.bin"} << "cd/"
+                                          << ""
+                                          << "cd/b.cue";
+    QTest::newRow("no sheet: the system's drive") << QStringList{"cd/a.bin"} << "cd/"
+                                                  << "cd/a.bin"
+                                                  << "<drive>";
+}
+
+void DiscSourceTest::chooses() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, cdPath);
+    QFETCH(QString, loaded);
+    QFETCH(QString, chosen);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const QString& entry : files) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        const QString path = root.filePath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(path));
+            continue;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (entry.contains(QLatin1Char('=')))
+            file.write("FILE \"" + entry.section(QLatin1Char('='), 1).toUtf8() +
+                       "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    }
+    const DiscPlace place{root.filePath(cdPath), loaded.isEmpty() ? QString() : root.filePath(loaded)};
+    const QString expected = chosen == QLatin1String("<drive>") ? defaultCdDrive() : root.filePath(chosen);
+
+    QCOMPARE(DiscSource::choose(place), expected);
+}
+
+QTEST_GUILESS_MAIN(DiscSourceTest)
+#include "tst_discsource.moc"
