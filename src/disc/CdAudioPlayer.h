@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class AudioOutput;
 class CdReader;
 class PcmRing;
 
@@ -32,7 +31,5 @@ private:
 
     std::function<QString()> m_source;
     std::shared_ptr<PcmRing> m_ring;
-    std::shared_ptr<AudioOutput> m_output;
-    // Declared last, so that it goes first: until then its thread may still start the output.
     std::unique_ptr<CdReader> m_reader;
 };
