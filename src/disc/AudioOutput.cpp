@@ -1,5 +1,6 @@
 #include "disc/AudioOutput.h"
 
+#include "disc/AudioThread.h"
 #include "disc/CdAudioLog.h"
 #include "disc/CdDrive.h"
 #include "disc/PcmRing.h"
@@ -34,7 +35,23 @@ int toppingUpIntervalMs(const QAudioSink& sink) {
     const auto bufferMs = int(sink.format().durationForBytes(int(sink.bufferSize())) / 1000);
     return std::clamp(bufferMs / kFeedsPerBuffer, kPrimingIntervalMs, kLongestFeedIntervalMs);
 }
+
+// Where the copies of a starter find their output; touched in the audio thread only.
+struct OutputHome {
+    std::unique_ptr<AudioOutput> output;
+};
 } // namespace
+
+AudioOutput::Starter AudioOutput::makeInAudioThread(std::shared_ptr<PcmRing> ring) {
+    audioThread();
+    // Whichever thread lets go of the home last, the home goes, output and all, in the audio
+    // thread: with the work that holds it there, run or dropped.
+    const std::shared_ptr<OutputHome> home(new OutputHome, [](OutputHome* last) {
+        runInAudioThread([home = std::shared_ptr<OutputHome>(last)] {});
+    });
+    runInAudioThread([home, ring = std::move(ring)] { home->output = std::make_unique<AudioOutput>(ring); });
+    return [home](quint64 session) { runInAudioThread([home, session] { home->output->start(session); }); };
+}
 
 AudioOutput::AudioOutput(std::shared_ptr<PcmRing> ring)
     : m_ring(std::move(ring)), m_feedTimer(new QTimer(this)) {

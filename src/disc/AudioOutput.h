@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class PcmRing;
@@ -16,10 +17,17 @@ class QTimer;
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
+    // Starts a session of the ring from any thread, at once.
+    using Starter = std::function<void(quint64 session)>;
+
+    // Makes an output for ring in the audio thread, starting the thread if need be (from the
+    // user-interface thread), and returns its starter. The output is made, used and deleted in
+    // the audio thread alone; it goes once the last copy of the starter has gone.
+    static Starter makeInAudioThread(std::shared_ptr<PcmRing> ring);
+
+    // To be made, called and deleted in the audio thread.
     explicit AudioOutput(std::shared_ptr<PcmRing> ring);
     ~AudioOutput() override;
-
-    // To be called in the audio thread.
     void start(quint64 session);
 
 private:

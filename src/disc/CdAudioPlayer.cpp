@@ -1,7 +1,6 @@
 #include "disc/CdAudioPlayer.h"
 
 #include "disc/AudioOutput.h"
-#include "disc/AudioThread.h"
 #include "disc/CdAudioLog.h"
 #include "disc/CdDrive.h"
 #include "disc/CdReader.h"
@@ -22,15 +21,9 @@ CdAudioPlayer::~CdAudioPlayer() = default;
 void CdAudioPlayer::startUp() {
     routeCdioLogToCategory();
     m_ring = std::make_shared<PcmRing>(kReadAhead);
-    // The output lives in the audio thread and is deleted there, once neither this device nor a
-    // reader thread left behind can still start it.
-    m_output = std::shared_ptr<AudioOutput>(new AudioOutput(m_ring),
-                                            [](AudioOutput* output) { output->deleteLater(); });
-    m_output->moveToThread(audioThread());
-    m_reader = std::make_unique<CdReader>(m_source, m_ring, [output = m_output](quint64 session) {
-        QMetaObject::invokeMethod(
-            output.get(), [output, session] { output->start(session); }, Qt::QueuedConnection);
-    });
+    // The reader starts the output when a Play has audio to play; a reader thread left behind
+    // holds the output until it ends.
+    m_reader = std::make_unique<CdReader>(m_source, m_ring, AudioOutput::makeInAudioThread(m_ring));
 }
 
 void CdAudioPlayer::open() {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class AudioOutput;
 class CdReader;
 class PcmRing;
 
@@ -35,7 +34,5 @@ private:
     std::function<DiscPlace()> m_place;
     std::function<QString(const DiscPlace&)> m_source;
     std::shared_ptr<PcmRing> m_ring;
-    std::shared_ptr<AudioOutput> m_output;
-    // Declared last, so that it goes first: until then its thread may still start the output.
     std::unique_ptr<CdReader> m_reader;
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-PcmRing::PcmRing(qsizetype capacity) : m_buffer(std::size_t(capacity)) {}
+// Left unfilled: only what was pushed is ever taken, and filling megabytes would hold up the
+// Open that makes the ring.
+PcmRing::PcmRing(qsizetype capacity)
+    : m_capacity(capacity), m_buffer(std::make_unique_for_overwrite<char[]>(std::size_t(capacity))) {}
 
 quint64 PcmRing::reset() {
     std::lock_guard lock(m_mutex);
@@ -32,15 +35,14 @@ bool PcmRing::isCurrent(quint64 session) const {
 }
 
 bool PcmRing::push(quint64 session, const char* data, qsizetype size) {
-    const auto capacity = qsizetype(m_buffer.size());
     std::unique_lock lock(m_mutex);
     while (size > 0) {
-        m_room.wait(lock, [&] { return session != m_session || m_size < capacity; });
+        m_room.wait(lock, [&] { return session != m_session || m_size < m_capacity; });
         if (session != m_session || m_finished)
             return false;
-        const qsizetype tail = (m_head + m_size) % capacity;
-        const qsizetype piece = std::min({size, capacity - m_size, capacity - tail});
-        std::memcpy(m_buffer.data() + tail, data, std::size_t(piece));
+        const qsizetype tail = (m_head + m_size) % m_capacity;
+        const qsizetype piece = std::min({size, m_capacity - m_size, m_capacity - tail});
+        std::memcpy(m_buffer.get() + tail, data, std::size_t(piece));
         m_size += piece;
         data += piece;
         size -= piece;
@@ -55,16 +57,15 @@ void PcmRing::finish(quint64 session) {
 }
 
 QByteArray PcmRing::take(quint64 session, qsizetype most) {
-    const auto capacity = qsizetype(m_buffer.size());
     std::lock_guard lock(m_mutex);
     if (session != m_session || most <= 0)
         return {};
     QByteArray taken;
     taken.reserve(std::min(most, m_size));
     while (most > 0 && m_size > 0) {
-        const qsizetype piece = std::min({most, m_size, capacity - m_head});
-        taken.append(m_buffer.data() + m_head, piece);
-        m_head = (m_head + piece) % capacity;
+        const qsizetype piece = std::min({most, m_size, m_capacity - m_head});
+        taken.append(m_buffer.get() + m_head, piece);
+        m_head = (m_head + piece) % m_capacity;
         m_size -= piece;
         most -= piece;
     }

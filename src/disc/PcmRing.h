@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 // The audio read ahead of what is playing, handed from the reader thread to the audio output.
 // Each Play starts a session; a session ends when the reader finishes it or when a command
@@ -37,7 +37,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_room;
-    std::vector<char> m_buffer;
+    const qsizetype m_capacity;
+    const std::unique_ptr<char[]> m_buffer;
     qsizetype m_head = 0;
     qsizetype m_size = 0;
     quint64 m_session = 0;
