@@ -164,19 +164,6 @@ QWidget* openDialog() {
     return nullptr;
 }
 
-// Clicks an item in the combo's drop-down list, as the user picks a drive.
-void pick(QComboBox* combo, const QString& item) {
-    const int row = combo->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    QVERIFY(row >= 0);
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-    const QModelIndex index = list->model()->index(row, 0);
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    QTRY_VERIFY(!list->isVisible());
-}
-
 // Replaces the text of a field by typing, as the user does: select all, then type.
 void retype(QWidget* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);

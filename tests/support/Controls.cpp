@@ -1,5 +1,7 @@
 #include "support/Controls.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
@@ -32,4 +34,17 @@ bool takesInput(QWidget* window) {
     QTest::keyClick(window->windowHandle(), Qt::Key_F13);
     QCoreApplication::instance()->removeEventFilter(&keys);
     return keys.seen;
+}
+
+// Clicks an item in the combo's drop-down list, as the user picks a drive.
+void pick(QComboBox* combo, const QString& item) {
+    const int row = combo->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY(row >= 0);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QTRY_VERIFY(!list->isVisible());
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QComboBox;
+
 // A window's control found by its name, as a user finds it by its place: the windows keep their
 // controls to themselves. A control that is not there ends the test at once.
 template <class T> T* control(const QObject* window, const char* name) {
@@ -32,3 +34,6 @@ template <class W> QString panelText(const std::unique_ptr<W>& window, int panel
 // Whether a key typed at the window reaches it, as it does unless a dialog of its own holds it.
 // The window must be shown.
 bool takesInput(QWidget* window);
+
+// Clicks an item in the combo's drop-down list, as the user picks a drive.
+void pick(QComboBox* combo, const QString& item);
