@@ -18,4 +18,5 @@ build=build/bench-audio
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPALVO_BUILD_TESTS=OFF \
   -DPALVO_BUILD_AUDIO_BENCH=ON >/dev/null
 cmake --build "$build" --target palvo-bench-audio
-"$build/bench/audio/palvo-bench-audio" "$@"
+# The device finds its audio output module where the program has it.
+QT_PLUGIN_PATH="$PWD/$build/palvo" "$build/bench/audio/palvo-bench-audio" "$@"

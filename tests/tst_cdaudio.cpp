@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <link.h>
+
 #include <memory>
 
 // The CD audio device on generated disc images, on a missing drive and with no sound server
@@ -39,6 +41,24 @@ QByteArray cueWith(const QByteArray& tracks) {
 
 int threads() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Whether the process has loaded a library whose file name starts with name. Asks the loader
+// itself, which answers under its lock: /proc/self/maps, read while another thread maps a library,
+// can skip lines.
+bool hasLoaded(const QString& name) {
+    struct Search {
+        QByteArray prefix;
+        bool found = false;
+    } search{'/' + QFile::encodeName(name)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* search = static_cast<Search*>(data);
+            search->found = search->found || QByteArray(info->dlpi_name).contains(search->prefix);
+            return 0;
+        },
+        &search);
+    return search.found;
 }
 } // namespace
 
@@ -226,13 +246,20 @@ void CdAudioTest::send(MMControl& control, const QStringList& commands) {
 
 // Runs first among the device's tests: nothing here has started the audio thread yet.
 void CdAudioTest::startsNothingBeforeTheFirstOpen() {
+    const QStringList soundLibraries{QStringLiteral("palvo-audio-output"), QStringLiteral("libQt6Multimedia"),
+                                     QStringLiteral("libpulse")};
     const int atRest = threads();
     MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
     send(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
     QCOMPARE(threads(), atRest);
+    for (const QString& library : soundLibraries)
+        QVERIFY2(!hasLoaded(library), qPrintable(library));
     send(control, {QStringLiteral("Open")});
-    // The reader thread, and the audio thread that the program keeps from now on.
+    // The reader thread, and the audio thread that the program keeps from now on, which loads
+    // the audio output and with it the sound system's libraries.
     QCOMPARE(threads(), atRest + 2);
+    for (const QString& library : soundLibraries)
+        QTRY_VERIFY2(hasLoaded(library), qPrintable(library));
 }
 
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {

@@ -1,6 +1,6 @@
 #include "disc/CdAudioPlayer.h"
 
-#include "disc/AudioOutput.h"
+#include "disc/AudioOutputStarter.h"
 #include "disc/CdAudioLog.h"
 #include "disc/CdDrive.h"
 #include "disc/CdReader.h"
@@ -23,7 +23,7 @@ void CdAudioPlayer::startUp() {
     m_ring = std::make_shared<PcmRing>(kReadAhead);
     // The reader starts the output when a Play has audio to play; a reader thread left behind
     // holds the output until it ends.
-    m_reader = std::make_unique<CdReader>(m_source, m_ring, AudioOutput::makeInAudioThread(m_ring));
+    m_reader = std::make_unique<CdReader>(m_source, m_ring, makeAudioOutputInAudioThread(m_ring));
 }
 
 void CdAudioPlayer::open() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/PcmFeed.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -11,26 +13,23 @@
 // Each Play starts a session; a session ends when the reader finishes it or when a command
 // abandons it, and then nothing more goes in or comes out for it. The reader waits here while
 // the buffer is full; nobody else ever waits.
-class PcmRing {
+class PcmRing final : public PcmFeed {
 public:
     explicit PcmRing(qsizetype capacity);
 
     // Abandons the current session and empties the buffer; returns the next session.
     quint64 reset();
-    // Abandons session if it is still the current one.
-    void abandon(quint64 session);
-    bool isCurrent(quint64 session) const;
+    void abandon(quint64 session) override;
+    bool isCurrent(quint64 session) const override;
 
     // Appends size bytes, waiting for room; false when the session was abandoned meanwhile.
     bool push(quint64 session, const char* data, qsizetype size);
     // Marks the end of the session's audio: once taken, there is no more.
     void finish(quint64 session);
 
-    // Takes up to most bytes; empty when nothing is buffered or the session is over.
-    QByteArray take(quint64 session, qsizetype most);
-    qsizetype buffered(quint64 session) const;
-    // True once no more audio will come for session: it was finished or abandoned.
-    bool isFinished(quint64 session) const;
+    QByteArray take(quint64 session, qsizetype most) override;
+    qsizetype buffered(quint64 session) const override;
+    bool isFinished(quint64 session) const override;
 
 private:
     quint64 resetLocked();

@@ -1,9 +1,8 @@
-#include "disc/AudioOutput.h"
+#include "disc/output/AudioOutput.h"
 
-#include "disc/AudioThread.h"
 #include "disc/CdAudioLog.h"
 #include "disc/CdDrive.h"
-#include "disc/PcmRing.h"
+#include "disc/PcmFeed.h"
 
 #include <QAudioSink>
 #include <QMediaDevices>
@@ -35,26 +34,10 @@ int toppingUpIntervalMs(const QAudioSink& sink) {
     const auto bufferMs = int(sink.format().durationForBytes(int(sink.bufferSize())) / 1000);
     return std::clamp(bufferMs / kFeedsPerBuffer, kPrimingIntervalMs, kLongestFeedIntervalMs);
 }
-
-// Where the copies of a starter find their output; touched in the audio thread only.
-struct OutputHome {
-    std::unique_ptr<AudioOutput> output;
-};
 } // namespace
 
-AudioOutput::Starter AudioOutput::makeInAudioThread(std::shared_ptr<PcmRing> ring) {
-    audioThread();
-    // Whichever thread lets go of the home last, the home goes, output and all, in the audio
-    // thread: with the work that holds it there, run or dropped.
-    const std::shared_ptr<OutputHome> home(new OutputHome, [](OutputHome* last) {
-        runInAudioThread([home = std::shared_ptr<OutputHome>(last)] {});
-    });
-    runInAudioThread([home, ring = std::move(ring)] { home->output = std::make_unique<AudioOutput>(ring); });
-    return [home](quint64 session) { runInAudioThread([home, session] { home->output->start(session); }); };
-}
-
-AudioOutput::AudioOutput(std::shared_ptr<PcmRing> ring)
-    : m_ring(std::move(ring)), m_feedTimer(new QTimer(this)) {
+AudioOutput::AudioOutput(std::shared_ptr<PcmFeed> feed)
+    : m_feed(std::move(feed)), m_feedTimer(new QTimer(this)) {
     m_feedTimer->setTimerType(Qt::PreciseTimer);
     connect(m_feedTimer, &QTimer::timeout, this, &AudioOutput::feed);
 }
@@ -65,12 +48,12 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::start(quint64 session) {
     closeSink();
-    if (!m_ring->isCurrent(session))
+    if (!m_feed->isCurrent(session))
         return;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
         qCWarning(lcCdAudio) << "No audio output to play the CD on";
-        m_ring->abandon(session);
+        m_feed->abandon(session);
         return;
     }
     qCInfo(lcCdAudio) << "Opening the audio output" << device.description();
@@ -79,7 +62,7 @@ void AudioOutput::start(quint64 session) {
     if (!m_pcm || m_sink->error() != QAudio::NoError) {
         qCWarning(lcCdAudio) << "Cannot open the audio output" << device.description() << m_sink->error();
         closeSink();
-        m_ring->abandon(session);
+        m_feed->abandon(session);
         return;
     }
     m_session = session;
@@ -95,7 +78,7 @@ bool AudioOutput::sinkFailed() const {
 }
 
 void AudioOutput::feed() {
-    if (!m_ring->isCurrent(m_session)) {
+    if (!m_feed->isCurrent(m_session)) {
         closeSink();
         return;
     }
@@ -104,18 +87,18 @@ void AudioOutput::feed() {
     if (sinkFailed() || room < 0) {
         qCWarning(lcCdAudio) << "The audio output went away during playback";
         closeSink();
-        m_ring->abandon(m_session);
+        m_feed->abandon(m_session);
         return;
     }
-    const bool finished = m_ring->isFinished(m_session);
+    const bool finished = m_feed->isFinished(m_session);
     if (!m_primed) {
-        m_primed = finished || m_ring->buffered(m_session) >= kPrimeBytes;
+        m_primed = finished || m_feed->buffered(m_session) >= kPrimeBytes;
         if (!m_primed)
             return;
         m_feedTimer->setInterval(toppingUpIntervalMs(*m_sink));
     }
     // Only as much as the stream takes now: more would not wait, it would be dropped.
-    const QByteArray pcm = m_ring->take(m_session, room - room % kBytesPerFrame);
+    const QByteArray pcm = m_feed->take(m_session, room - room % kBytesPerFrame);
     if (!pcm.isEmpty())
         m_written += m_pcm->write(pcm);
     else if (finished)
