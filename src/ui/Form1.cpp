@@ -11,32 +11,13 @@
 #include "ui/Fonts.h"
 #include "ui/HelpDocuments.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLayout>
-#include <QMenuBar>
-#include <QStatusBar>
 #include <QUrl>
-
-namespace {
-const QColor stripGrey(128, 128, 128);
-// What a screen reader says before the text of status-bar panels 1 to 3.
-const char* const panelRoles[] = {"Activity", "Disc state", "Version"};
-
-QLabel* createPicture(QWidget* parent, const char* name, const QString& resource, const QRect& place) {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(QLatin1String(name));
-    picture->setPixmap(QPixmap(resource));
-    picture->setGeometry(place);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return picture;
-}
-} // namespace
 
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
     : QMainWindow(parent),
@@ -44,28 +25,8 @@ Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
                                    return DiscPlace{m_CDPath, LoadedImage()};
                                }),
                                this)) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Palvo - Sega Saturn Emulator"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(Fonts::control());
-
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setAutoFillBackground(true);
-    QPalette white = client->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    client->setPalette(white);
-    client->setFixedSize(twipsSize(6375, 3285));
-    setCentralWidget(client);
-
-    createPanes();
-    createDiscStrip();
-    createMenus();
-    createStatusBar();
+    createFace(*this);
     connectCommands();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_disc = std::make_unique<DiscController>(static_cast<DiscView&>(*this), *MMControl1);
 }
 
@@ -84,83 +45,7 @@ void Form1::prepare() {
     }
 }
 
-void Form1::createPanes() {
-    Text1 = new ConsolePane(centralWidget());
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(45, 45, 3135, 2280));
-    Text1->setAccessibleName(QStringLiteral("Activity pane"));
-    Text2 = new ConsolePane(centralWidget());
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(3195, 45, 3135, 2280));
-    Text2->setAccessibleName(QStringLiteral("Status pane"));
-    setTabOrder(Text1, Text2);
-}
-
-void Form1::createDiscStrip() {
-    Shape1 = new QWidget(centralWidget());
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(915, 2370, 5430, 870));
-    Shape1->setAutoFillBackground(true);
-    QPalette grey = Shape1->palette();
-    grey.setColor(QPalette::Window, stripGrey);
-    Shape1->setPalette(grey);
-
-    // The holders lie below the client area and are never seen; Image1 shows one of them.
-    Image2 = createPicture(centralWidget(), "Image2", QStringLiteral(":/assets/disc-in.bmp"),
-                           twipsRect(930, 3945, 870, 870));
-    Image3 = createPicture(centralWidget(), "Image3", QStringLiteral(":/assets/no-disc.bmp"),
-                           twipsRect(1830, 3945, 870, 870));
-    Image2->hide();
-    Image3->hide();
-    Image1 = createPicture(centralWidget(), "Image1", QStringLiteral(":/assets/no-disc.bmp"),
-                           twipsRect(45, 2370, 870, 870));
-    showDiscPicture(false);
-
-    auto createLine = [this](const char* name, const QString& text, const QRect& place) {
-        auto* line = new QLabel(text, centralWidget());
-        line->setObjectName(QLatin1String(name));
-        line->setGeometry(place);
-        line->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette colours = line->palette();
-        colours.setColor(QPalette::WindowText, colours.color(QPalette::ButtonText));
-        line->setPalette(colours);
-        line->raise();
-        return line;
-    };
-    Label1 = createLine("Label1", QStringLiteral("CD Volume:  N/A"), twipsRect(1050, 2460, 4335, 210));
-    Label2 =
-        createLine("Label2", QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)"),
-                   twipsRect(1050, 2715, 5175, 210));
-    Label3 = createLine("Label3", QStringLiteral("CD Track:  N/A"), twipsRect(1050, 2970, 4335, 210));
-}
-
-void Form1::createStatusBar() {
-    SBar = statusBar();
-    SBar->setObjectName(QStringLiteral("SBar"));
-    SBar->setSizeGripEnabled(false);
-    SBar->setFixedSize(twipsSize(6375, 300));
-    SBar->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char* name;
-        const char* text;
-        int width;
-    } panels[] = {
-        {"SBarPanel1", "Idle...", 1600}, {"SBarPanel2", "No CD Loaded", 3200}, {"SBarPanel3", "", 1440}};
-    for (const auto& panel : panels) {
-        auto* label = new QLabel(SBar);
-        label->setObjectName(QLatin1String(panel.name));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setFixedWidth(twips(panel.width));
-        label->setIndent(2);
-        SBar->addWidget(label);
-        m_panels.append(label);
-        setPanelText(int(m_panels.size()), QString::fromLatin1(panel.text));
-    }
-}
-
 void Form1::connectCommands() {
-    connect(Text1, &ConsolePane::clicked, Text1, &ConsolePane::moveCaretToEnd);
-    connect(Text2, &ConsolePane::clicked, Text2, &ConsolePane::moveCaretToEnd);
     for (QAction* placeholder : {mnuFilePause, mnuOpsGame, mnuOpsVid, mnuOpsSnd})
         connect(placeholder, &QAction::triggered, this, &Form1::showPlaceholderMessage);
     connect(mnuOpsCon, &QAction::triggered, this, &Form1::showControlsMessage);
@@ -239,19 +124,6 @@ bool Form1::DumpImageHeader(const QString& path) {
     return header.has_value();
 }
 
-QString Form1::panelText(int panel) const {
-    return m_panels.value(panel - 1) ? m_panels[panel - 1]->text() : QString();
-}
-
-void Form1::setPanelText(int panel, const QString& text) {
-    QLabel* label = m_panels.value(panel - 1);
-    if (!label)
-        return;
-    label->setText(text);
-    const QString role = QLatin1String(panelRoles[panel - 1]);
-    label->setAccessibleName(text.isEmpty() ? role : role + QStringLiteral(": ") + text);
-}
-
 void Form1::setActivity(const QString& text) {
     setPanelText(1, text);
 }
@@ -261,9 +133,7 @@ void Form1::setVolumeLine(const QString& text) {
 }
 
 void Form1::showDiscPicture(bool discIn) {
-    Image1->setPixmap((discIn ? Image2 : Image3)->pixmap());
-    Image1->setAccessibleName(discIn ? QStringLiteral("Disc picture: disc loaded")
-                                     : QStringLiteral("Disc picture: no disc"));
+    setDiscPicture(discIn);
 }
 
 void Form1::showDiscState(DiscState state) {

@@ -2,22 +2,18 @@
 
 #include "disc/DiscView.h"
 #include "disc/MMControl.h"
+#include "ui/MainWindowFace.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
 
-class ConsolePane;
 class DiscController;
-class QAction;
-class QLabel;
-class QMenu;
-class QStatusBar;
 
 // The main window: two console panes, the disc strip, the status bar and the four menus.
 // Every command of the program is given through its menu bar.
-class Form1 : public QMainWindow, private DiscView {
+class Form1 : public QMainWindow, private MainWindowFace, private DiscView {
     Q_OBJECT
 public:
     // Without a device of its own, the window's device plays what CDPath holds.
@@ -45,14 +41,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createPanes();
-    void createDiscStrip();
-    void createMenus();
-    void createFileMenu();
-    void createOptionsMenu();
-    void createDebugMenu();
-    void createHelpMenu();
-    void createStatusBar();
     void connectCommands();
 
     void setActivity(const QString& text) override;
@@ -60,8 +48,6 @@ private:
     void setVolumeLine(const QString& text) override;
     void showDiscPicture(bool discIn) override;
     void inform(const QString& text) override;
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString& text);
 
     void showPlaceholderMessage();
     void showControlsMessage();
@@ -75,51 +61,6 @@ private:
     void endProgram();
 
     MMControl* MMControl1 = nullptr;
-    ConsolePane* Text1 = nullptr;
-    ConsolePane* Text2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QWidget* Shape1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QStatusBar* SBar = nullptr;
-    QList<QLabel*> m_panels;
-
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileLoad = nullptr;
-    QAction* mnuFileULoad = nullptr;
-    QAction* mnuFileSep = nullptr;
-    QAction* mnuFileLState = nullptr;
-    QAction* mnuFileSState = nullptr;
-    QAction* mnuFileSep2 = nullptr;
-    QAction* mnuFilePlay = nullptr;
-    QAction* mnuFilePause = nullptr;
-    QAction* mnuFileReset = nullptr;
-    QAction* mnuFileSep3 = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QAction* mnuFileSep4 = nullptr;
-    QMenu* mnuOps = nullptr;
-    QAction* mnuOpsGame = nullptr;
-    QAction* mnuOpsCon = nullptr;
-    QAction* mnuOpsVid = nullptr;
-    QAction* mnuOpsSnd = nullptr;
-    QAction* mnuOpsCD = nullptr;
-    QAction* mnuOpsSep = nullptr;
-    QMenu* mnuDebug = nullptr;
-    QAction* mnuDebugStart = nullptr;
-    QAction* mnuDebugBar = nullptr;
-    QAction* mnuDebugHalt = nullptr;
-    QAction* mnuDebugSep = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpMe = nullptr;
-    QAction* mnuHelpRM = nullptr;
-    QAction* mnuHelpFAQ = nullptr;
-    QAction* mnuHelpCL = nullptr;
-    QAction* mnuHelpSep = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-    QAction* mnuHelpSep2 = nullptr;
 
     std::unique_ptr<DiscController> m_disc;
     // The CD options dialog or the About window while it holds the main window.

@@ -1,6 +1,7 @@
-#include "ui/Form1.h"
+#include "ui/MainWindowFace.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -22,19 +23,19 @@ void addSeparator(QMenu* menu, QAction*& separator, const char* name) {
 }
 } // namespace
 
-void Form1::createMenus() {
-    createFileMenu();
-    createOptionsMenu();
-    createDebugMenu();
-    createHelpMenu();
+void MainWindowFace::createMenus(QMainWindow& window) {
+    createFileMenu(window);
+    createOptionsMenu(window);
+    createDebugMenu(window);
+    createHelpMenu(window);
     for (QMenu* menu : {mnuFile, mnuOps, mnuDebug, mnuHelp}) {
         // Every menu ends with a separator line, so keep the trailing one visible.
         menu->setSeparatorsCollapsible(false);
     }
 }
 
-void Form1::createFileMenu() {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+void MainWindowFace::createFileMenu(QMainWindow& window) {
+    mnuFile = window.menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     addItem(mnuFile, mnuFileLoad, "mnuFileLoad", QStringLiteral("&Load CD"), true,
             QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -52,8 +53,8 @@ void Form1::createFileMenu() {
     addSeparator(mnuFile, mnuFileSep4, "mnuFileSep4");
 }
 
-void Form1::createOptionsMenu() {
-    mnuOps = menuBar()->addMenu(QStringLiteral("&Options"));
+void MainWindowFace::createOptionsMenu(QMainWindow& window) {
+    mnuOps = window.menuBar()->addMenu(QStringLiteral("&Options"));
     mnuOps->setObjectName(QStringLiteral("mnuOps"));
     addItem(mnuOps, mnuOpsGame, "mnuOpsGame", QStringLiteral("&Game"), true);
     addItem(mnuOps, mnuOpsCon, "mnuOpsCon", QStringLiteral("&Control"), true);
@@ -63,8 +64,8 @@ void Form1::createOptionsMenu() {
     addSeparator(mnuOps, mnuOpsSep, "mnuOpsSep");
 }
 
-void Form1::createDebugMenu() {
-    mnuDebug = menuBar()->addMenu(QStringLiteral("&Debug"));
+void MainWindowFace::createDebugMenu(QMainWindow& window) {
+    mnuDebug = window.menuBar()->addMenu(QStringLiteral("&Debug"));
     mnuDebug->setObjectName(QStringLiteral("mnuDebug"));
     addItem(mnuDebug, mnuDebugStart, "mnuDebugStart", QStringLiteral("&Opcode History"), false);
     addSeparator(mnuDebug, mnuDebugBar, "mnuDebugBar");
@@ -74,8 +75,8 @@ void Form1::createDebugMenu() {
     addSeparator(mnuDebug, mnuDebugSep, "mnuDebugSep");
 }
 
-void Form1::createHelpMenu() {
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+void MainWindowFace::createHelpMenu(QMainWindow& window) {
+    mnuHelp = window.menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     addItem(mnuHelp, mnuHelpMe, "mnuHelpMe", QStringLiteral("&Contents"), false, QKeySequence(Qt::Key_F1));
     addItem(mnuHelp, mnuHelpRM, "mnuHelpRM", QStringLiteral("&ReadMe"), true);
