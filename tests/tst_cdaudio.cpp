@@ -7,6 +7,7 @@
 #include "disc/PcmRing.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
+#include "support/DeviceCommands.h"
 #include "support/SlowCue.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@
 // The CD audio device on generated disc images, on a missing drive and with no sound server
 // to play on. Playing into a sound server is in tst_cdaudio_playback.
 namespace {
-constexpr qint64 kAtOnceMs = 200;
 
 QString describe(const QList<CdTrack>& tracks) {
     QStringList parts;
@@ -82,7 +82,6 @@ private Q_SLOTS:
 private:
     QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
     QString source(const QString& kind);
-    void send(MMControl& control, const QStringList& commands);
     void waitForTheOpen(const QString& kind);
 
     QTemporaryDir m_temp;
@@ -234,27 +233,17 @@ void CdAudioTest::waitForTheOpen(const QString& kind) {
                      qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
-void CdAudioTest::send(MMControl& control, const QStringList& commands) {
-    for (const QString& command : commands) {
-        QElapsedTimer took;
-        took.start();
-        control.setCommand(command);
-        QVERIFY2(took.elapsed() < kAtOnceMs,
-                 qPrintable(QStringLiteral("%1 took %2 ms").arg(command).arg(took.elapsed())));
-    }
-}
-
 // Runs first among the device's tests: nothing here has started the audio thread yet.
 void CdAudioTest::startsNothingBeforeTheFirstOpen() {
     const QStringList soundLibraries{QStringLiteral("palvo-audio-output"), QStringLiteral("libQt6Multimedia"),
                                      QStringLiteral("libpulse")};
     const int atRest = threads();
     MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
-    send(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
+    sendAtOnce(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
     QCOMPARE(threads(), atRest);
     for (const QString& library : soundLibraries)
         QVERIFY2(!hasLoaded(library), qPrintable(library));
-    send(control, {QStringLiteral("Open")});
+    sendAtOnce(control, {QStringLiteral("Open")});
     // The reader thread, and the audio thread that the program keeps from now on, which loads
     // the audio output and with it the sound system's libraries.
     QCOMPARE(threads(), atRest + 2);
@@ -312,10 +301,10 @@ void CdAudioTest::everyCommandReturnsAtOnce() {
         auto control = std::make_unique<MMControl>(kind == QLatin1String("system drive")
                                                        ? makeSystemCdAudioDevice()
                                                        : makeCdAudioDevice(source(kind)));
-        send(*control, before);
+        sendAtOnce(*control, before);
         if (before.contains(QStringLiteral("Open")))
             waitForTheOpen(kind);
-        send(*control, {QLatin1String(command)});
+        sendAtOnce(*control, {QLatin1String(command)});
         QElapsedTimer took;
         took.start();
         control.reset();
@@ -354,7 +343,7 @@ void CdAudioTest::tellsWhatWentWrong() {
     m_messages->clear();
     MMControl control(kind == QLatin1String("system drive") ? makeSystemCdAudioDevice()
                                                             : makeCdAudioDevice(source(kind)));
-    send(control, commands);
+    sendAtOnce(control, commands);
     QTRY_VERIFY2(m_messages->contains(warning), qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 

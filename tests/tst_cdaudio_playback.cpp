@@ -2,6 +2,7 @@
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
+#include "support/DeviceCommands.h"
 #include "support/NullSoundServer.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 // The CD audio device playing generated disc images into a sound server of the test's own,
 // whose null sink's monitor records what arrives.
 namespace {
-constexpr qint64 kAtOnceMs = 200;
 constexpr int kBytesPerSecond = 44100 * 4;
 
 // Where the first sound starts in a recording: the byte offset of the first frame that is not
@@ -68,7 +68,6 @@ private Q_SLOTS:
 private:
     QString writeDisc(const SampleDisc::Options& options = {});
     QString recordingPath();
-    void send(MMControl& control, const QStringList& commands);
 
     NullSoundServer m_server;
     QTemporaryDir m_temp;
@@ -96,16 +95,6 @@ QString CdAudioPlaybackTest::recordingPath() {
     return m_temp.filePath(QStringLiteral("recording-%1.raw").arg(++recordings));
 }
 
-void CdAudioPlaybackTest::send(MMControl& control, const QStringList& commands) {
-    for (const QString& command : commands) {
-        QElapsedTimer took;
-        took.start();
-        control.setCommand(command);
-        QVERIFY2(took.elapsed() < kAtOnceMs,
-                 qPrintable(QStringLiteral("%1 took %2 ms").arg(command).arg(took.elapsed())));
-    }
-}
-
 void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     const QString cue = writeDisc();
     QVERIFY(!cue.isEmpty());
@@ -116,7 +105,7 @@ void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
 
     LatenessProbe probe;
     MMControl control(makeCdAudioDevice(cue));
-    send(control, {QStringLiteral("Open"), QStringLiteral("Play")});
+    sendAtOnce(control, {QStringLiteral("Open"), QStringLiteral("Play")});
 
     QByteArray recorded;
     qsizetype start = -1;
@@ -141,18 +130,18 @@ void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
     QVERIFY(!cue.isEmpty());
     auto control = std::make_unique<MMControl>(makeCdAudioDevice(cue));
 
-    send(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
+    sendAtOnce(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
     QVERIFY(m_server.waitForStreams(true));
-    send(*control, {QStringLiteral("Stop")});
+    sendAtOnce(*control, {QStringLiteral("Stop")});
     QVERIFY(m_server.waitForStreams(false, 1000));
 
-    send(*control, {QStringLiteral("Play")});
+    sendAtOnce(*control, {QStringLiteral("Play")});
     QVERIFY(m_server.waitForStreams(true));
-    send(*control, {QStringLiteral("Stop"), QStringLiteral("Close")});
+    sendAtOnce(*control, {QStringLiteral("Stop"), QStringLiteral("Close")});
     QVERIFY(m_server.waitForStreams(false, 1000));
 
     // Closed, the drive opens again.
-    send(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
+    sendAtOnce(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
     QVERIFY(m_server.waitForStreams(true));
 
     QElapsedTimer took;
@@ -168,7 +157,7 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     QVERIFY(!cue.isEmpty());
     MMControl control(makeCdAudioDevice(cue));
     m_messages->clear();
-    send(control, {QStringLiteral("Open")});
+    sendAtOnce(control, {QStringLiteral("Open")});
     QTRY_VERIFY(m_messages->told(QStringLiteral("Opened")));
     // The image loses its last two seconds after it was opened.
     QString bin = cue;
@@ -178,7 +167,7 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     MonitorRecording recording(m_server, recordingPath());
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
-    send(control, {QStringLiteral("Play")});
+    sendAtOnce(control, {QStringLiteral("Play")});
 
     // It plays out what it could read and lets go of the sound server by itself.
     QVERIFY(m_server.waitForStreams(true));
@@ -200,7 +189,7 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     const QString cue = writeDisc(options);
     QVERIFY(!cue.isEmpty());
     MMControl control(makeCdAudioDevice(cue));
-    send(control, {QStringLiteral("Open"), QStringLiteral("Play")});
+    sendAtOnce(control, {QStringLiteral("Open"), QStringLiteral("Play")});
     QVERIFY(m_server.waitForStreams(true));
 
     m_messages->clear();
@@ -209,8 +198,8 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     LatenessProbe probe;
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("went away")), 5000);
     m_messages->clear();
-    send(control,
-         {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"), QStringLiteral("Play")});
+    sendAtOnce(control, {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"),
+                         QStringLiteral("Play")});
     // The Play finds no server to play on.
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("audio output")), 10000);
     QVERIFY2(probe.worstMs() < 50,
@@ -223,7 +212,7 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     waited.start();
     bool playing = false;
     while (!playing && waited.elapsed() < 20000) {
-        send(control, {QStringLiteral("Play")});
+        sendAtOnce(control, {QStringLiteral("Play")});
         playing = m_server.waitForStreams(true, 1000);
     }
     QVERIFY(playing);
