@@ -46,6 +46,16 @@ main_window() {
     xdotool search --onlyvisible --name '^Palvo - Sega Saturn Emulator$' | head -n1 | grep .
 }
 
+# Waits for the main window of the program just started and gives it the keyboard, as a user's
+# click on it would; leaves its id in $window.
+activate_main_window() {
+    wait_for 150 main_window || fail "the main window did not appear"
+    window=$(main_window)
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    wait_for 50 main_window_active || fail "the main window did not become active"
+}
+main_window_active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
+
 # For scripts that check something: a folder of their own for logs and files, a way to say
 # what failed with the logs beside it, and an end that tidies up whatever the outcome.
 work=$(mktemp -d)

@@ -33,11 +33,7 @@ palvo=$!
 pids+=($palvo)
 
 # The splash shows for 2.2 seconds before the main window.
-wait_for 150 main_window || fail "the main window did not appear"
-window=$(main_window)
-xdotool windowactivate --sync "$window" || fail "the main window could not be activated"
-active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
-wait_for 50 active || fail "the main window did not become active"
+activate_main_window
 
 # The Help menu opens as a window of its own beside the main window.
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
@@ -56,5 +52,5 @@ path=$(printf '%b' "${encoded//%/\\x}")
 
 # The main window stays usable while the document is open.
 kill -0 "${pids[-1]}" 2>/dev/null || fail "the program ended"
-active || fail "the main window lost its place"
+main_window_active || fail "the main window lost its place"
 echo "PASS: Help > ReadMe opened $folder/readme.txt"

@@ -72,11 +72,7 @@ cd "$folder" || fail "no program folder"
 ./palvo >"$work/palvo.log" 2>&1 &
 palvo=$!
 pids+=($palvo)
-wait_for 150 main_window || fail "the main window did not appear"
-window=$(main_window)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
-wait_for 50 active || fail "the main window did not become active"
+activate_main_window
 
 # 1. Load CD, then Play: the whole audio track, bit for bit, then the stream goes.
 record play

@@ -21,11 +21,8 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 # system's Python, where Debian puts pyatspi.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/palvo" >"$work/palvo.log" 2>&1 &
 pids+=($!)
-wait_for 150 main_window || fail "the main window did not appear"
 # Keys reach only the active window; the reader presses Ctrl+L for Load CD.
-window=$(main_window)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-wait_for 50 bash -c "[ \"\$(xdotool getactivewindow)\" = $window ]" || fail "the main window did not become active"
+activate_main_window
 /usr/bin/python3 "$(dirname "$0")/read_panes.py" >"$work/reader.log" 2>&1 || fail "$(cat "$work/reader.log")"
 
 echo "PASS: both panes read through the accessibility bus as the start-up report, and new text told"

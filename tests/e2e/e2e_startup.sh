@@ -33,12 +33,6 @@ ended_with() {
     [ "$status" = "$expected" ] || fail "the program ended with $status, expected $expected"
 }
 
-activate() {
-    window=$(main_window)
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    wait_for 50 bash -c "[ \"\$(xdotool getactivewindow)\" = $window ]" || fail "the main window did not become active"
-}
-
 # Whether the window's frame, title bar and border included, stands in the middle of the
 # 1024 by 768 screen, to the pixel.
 centred() {
@@ -66,14 +60,13 @@ shown=$(( ($(date +%s%N) - started) / 1000000 ))
 [ "$shown" -ge 2150 ] || fail "the main window came after $shown ms, before the splash's 2.2 s"
 wait_for 30 centred "$(main_window)" || { centred "$(main_window)"; fail "the main window's frame is at $frame, not centred"; }
 import -window "$(main_window)" "$artifacts/main-window.png" || fail "no screenshot"
-activate
+activate_main_window
 xdotool key --clearmodifiers alt+F4
 ended_with 0
 
 # 2. File > Exit with no disc loaded ends at once.
 start_palvo
-wait_for 150 main_window || fail "the main window did not appear the second time"
-activate
+activate_main_window
 xdotool key --clearmodifiers alt+f
 wait_for 50 menu_open || fail "the File menu did not open"
 xdotool key --clearmodifiers x

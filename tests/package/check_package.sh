@@ -82,11 +82,7 @@ mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && exec palvo) >"$work/palvo.log" 2>&1 &
 palvo=$!
 pids+=($palvo)
-wait_for 150 main_window || fail "the main window did not appear"
-window=$(main_window)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
-wait_for 50 active || fail "the main window did not become active"
+activate_main_window
 
 # What a pane shows, as the user copies it: select all and copy in the pane with the focus.
 copy_pane() {
