@@ -3,59 +3,35 @@
 // code as the main window's, with the start-up report in its panes, but with no splash, no
 // settings file, no disc commands and no CD audio device. Palvo's start-up time and memory are
 // held against it in the same run, so that what the rows show is what Palvo adds to the window
-// it draws. The main window itself cannot be used, since it brings the disc layer and the audio
-// libraries along.
+// it draws. The main window itself cannot be used, since it brings the disc layer and the drive
+// and sound-file libraries along.
 
+#include "core/Console.h"
 #include "core/UnitReport.h"
 #include "core/Version.h"
 #include "ui/Centring.h"
-#include "ui/ConsolePane.h"
 #include "ui/MainWindowFace.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 namespace {
-class SkeletonWindow : public QMainWindow, private MainWindowFace {
+class SkeletonWindow : public QMainWindow, private MainWindowFace, private Console {
 public:
     SkeletonWindow() {
         createFace(*this);
         setPanelText(3, QStringLiteral("v") + QLatin1String(palvoVersion));
         centreOnScreen(this);
         keepCentredOnShow(this);
-        writeStartupReport();
+        // The report that start-up writes, one write at a time as start-up writes it.
+        ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
+        ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+        ConsoleWrite(initSummaryText(writeUnitReport(*this)), StatusNewLine);
     }
 
 private:
-    void write(ConsolePane* pane, const QString& text, bool newLine);
-    void writeStartupReport();
+    void ConsoleWrite(const QString& text, ConsoleMode mode) override { writePane(text, mode); }
 };
-
-// One write as start-up makes it, followed by the caret going to the end of both panes.
-void SkeletonWindow::write(ConsolePane* pane, const QString& text, bool newLine) {
-    if (newLine)
-        pane->appendLine(text);
-    else
-        pane->appendText(text);
-    Text1->moveCaretToEnd();
-    Text2->moveCaretToEnd();
-}
-
-// The report that start-up writes, one write at a time as start-up writes it.
-void SkeletonWindow::writeStartupReport() {
-    write(Text1, QStringLiteral("Init..."), false);
-    write(Text2, QStringLiteral("Init..."), false);
-    int failures = 0;
-    for (const UnitReportRow& row : unitReport) {
-        write(Text1, QString::fromLatin1(row.activity), true);
-        write(Text2, QString::fromLatin1(row.status), true);
-        if (row.countsAsFailure)
-            ++failures;
-        write(Text2, QString::fromLatin1(row.result), false);
-        write(Text1, QStringLiteral("...done"), false);
-    }
-    write(Text2, initSummaryText(failures), true);
-}
 } // namespace
 
 int main(int argc, char* argv[]) {

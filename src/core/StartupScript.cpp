@@ -17,7 +17,7 @@ std::optional<Settings> StartupScript::run(QString* failure) {
     if (!settings)
         return std::nullopt;
     m_console.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
-    reportUnits();
+    m_InitFailures = writeUnitReport(m_console);
     ReportInitSummary();
     return settings;
 }
@@ -48,17 +48,6 @@ std::optional<Settings> StartupScript::readSettings(QString* failure) {
     m_device.setProperty(45, 0);
     m_device.setDeviceType(QStringLiteral("CDAudio"));
     return values;
-}
-
-void StartupScript::reportUnits() {
-    for (const UnitReportRow& row : unitReport) {
-        m_console.ConsoleWrite(QString::fromLatin1(row.activity), ActivityNewLine);
-        m_console.ConsoleWrite(QString::fromLatin1(row.status), StatusNewLine);
-        if (row.countsAsFailure)
-            ++m_InitFailures;
-        m_console.ConsoleWrite(QString::fromLatin1(row.result), StatusAppend);
-        m_console.ConsoleWrite(QStringLiteral("...done"), ActivityAppend);
-    }
 }
 
 void StartupScript::ReportInitSummary() {

@@ -25,7 +25,6 @@ public:
 
 private:
     std::optional<Settings> readSettings(QString* failure);
-    void reportUnits();
 
     Console& m_console;
     CdAudioSetup& m_device;

@@ -21,5 +21,11 @@ inline constexpr std::array<UnitReportRow, 5> unitReport{{
     {"Sound", "Sound communication -->", "GO", false},
 }};
 
+class Console;
+
+// Writes a line on each unit into both panes, one write at a time in the start-up's order, and
+// returns how many units failed.
+int writeUnitReport(Console& console);
+
 // The status line that closes the report.
 QString initSummaryText(int failures);

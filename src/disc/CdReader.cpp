@@ -17,7 +17,7 @@ constexpr auto kLongestWaitForTheDrive = std::chrono::milliseconds(50);
 
 class CdReader::Work {
 public:
-    Work(SourceLookup source, std::shared_ptr<PcmRing> ring, OutputStarter startOutput)
+    Work(SourceLookup source, std::shared_ptr<PcmRing> ring, AudioOutputStarter startOutput)
         : m_source(std::move(source)), m_ring(std::move(ring)), m_startOutput(std::move(startOutput)) {}
 
     void post(Command command, quint64 session, const DiscPlace& place);
@@ -38,7 +38,7 @@ private:
 
     SourceLookup m_source;
     std::shared_ptr<PcmRing> m_ring;
-    OutputStarter m_startOutput;
+    AudioOutputStarter m_startOutput;
     std::unique_ptr<DiscAudio> m_disc;
 
     std::mutex m_mutex;
@@ -49,7 +49,7 @@ private:
     bool m_hasEnded = false;
 };
 
-CdReader::CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, OutputStarter startOutput)
+CdReader::CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, AudioOutputStarter startOutput)
     : m_work(std::make_shared<Work>(std::move(source), std::move(ring), std::move(startOutput))),
       m_thread([work = m_work] { work->run(); }) {}
 

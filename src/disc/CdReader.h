@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disc/AudioOutputStarter.h"
 #include "disc/DiscPlace.h"
 
 #include <QString>
@@ -18,11 +19,10 @@ class CdReader {
 public:
     // The drive or .cue to open for a place; asked on the reader thread.
     using SourceLookup = std::function<QString(const DiscPlace&)>;
-    using OutputStarter = std::function<void(quint64 session)>;
 
     enum class Command { Open, Play, Close };
 
-    CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, OutputStarter startOutput);
+    CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, AudioOutputStarter startOutput);
     // Abandons what plays and ends the thread. A drive that is spinning up or retrying a read can
     // hold the thread for seconds: then the thread is left to end by itself once the drive
     // answers, and nobody waits for it.

@@ -88,22 +88,7 @@ bool Form1::load(QString* failure) {
 }
 
 void Form1::ConsoleWrite(const QString& text, ConsoleMode mode) {
-    switch (mode) {
-    case ActivityNewLine:
-        Text1->appendLine(text);
-        break;
-    case ActivityAppend:
-        Text1->appendText(text);
-        break;
-    case StatusNewLine:
-        Text2->appendLine(text);
-        break;
-    case StatusAppend:
-        Text2->appendText(text);
-        break;
-    }
-    Text1->moveCaretToEnd();
-    Text2->moveCaretToEnd();
+    writePane(text, mode);
 }
 
 bool Form1::DumpImageHeader(const QString& path) {

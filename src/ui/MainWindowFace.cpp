@@ -131,6 +131,25 @@ void MainWindowFace::createStatusBar(QMainWindow& window) {
     }
 }
 
+void MainWindowFace::writePane(const QString& text, ConsoleMode mode) {
+    switch (mode) {
+    case ActivityNewLine:
+        Text1->appendLine(text);
+        break;
+    case ActivityAppend:
+        Text1->appendText(text);
+        break;
+    case StatusNewLine:
+        Text2->appendLine(text);
+        break;
+    case StatusAppend:
+        Text2->appendText(text);
+        break;
+    }
+    Text1->moveCaretToEnd();
+    Text2->moveCaretToEnd();
+}
+
 QString MainWindowFace::panelText(int panel) const {
     return m_panels.value(panel - 1) ? m_panels[panel - 1]->text() : QString();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ConsoleMode.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,6 +22,8 @@ protected:
     // Gives window its face, every control in place.
     void createFace(QMainWindow& window);
 
+    // Writes text into the pane that mode names, then puts the caret at the end of both panes.
+    void writePane(const QString& text, ConsoleMode mode);
     // Status-bar panels 1 to 3; a screen reader hears each panel's role before its text.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
