@@ -3,7 +3,7 @@
 // (whatever the sheet says), every stretch starts at a sector of its file and has sectors to
 // play, every track has sound from a file, and the tracks come in the sheet's order.
 
-#include "disc/CueSheet.h"
+#include "cdaudio/CueSheet.h"
 
 #include <QDir>
 #include <QFile>

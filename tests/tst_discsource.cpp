@@ -1,8 +1,8 @@
 // What the CD audio device opens for CDPath and the loaded image: which cue sheet of the folder,
 // and the system's drive when the folder holds none.
 
-#include "disc/DefaultCdDrive.h"
-#include "disc/DiscSource.h"
+#include "cdaudio/DefaultCdDrive.h"
+#include "cdaudio/DiscSource.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "disc/PcmRing.h"
+#include "cdaudio/PcmRing.h"
 
 #include <QTest>
 

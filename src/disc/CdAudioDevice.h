@@ -1,6 +1,6 @@
 #pragma once
 
-#include "disc/DiscPlace.h"
+#include "cdaudio/DiscPlace.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "disc/DiscFiles.h"
 
-#include "disc/DriveMounts.h"
-#include "disc/ImageSearch.h"
+#include "cdaudio/DriveMounts.h"
+#include "cdaudio/ImageSearch.h"
 #include "disc/VolumeLabel.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "disc/MMControl.h"
 
-#include "disc/CdAudioLog.h"
+#include "cdaudio/CdAudioLog.h"
 
 MMControl::MMControl(std::unique_ptr<CdAudioDevice> device, QObject* parent)
     : QObject(parent), m_device(std::move(device)) {

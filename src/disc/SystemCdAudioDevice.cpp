@@ -1,17 +1,34 @@
 #include "disc/CdAudioDevice.h"
 
-#include "disc/CdAudioPlayer.h"
-#include "disc/DefaultCdDrive.h"
-#include "disc/DiscSource.h"
+#include "cdaudio/CdAudioPlayer.h"
+#include "cdaudio/DefaultCdDrive.h"
+#include "cdaudio/DiscSource.h"
+
+namespace {
+// The disc commands' device, played by the CD audio player.
+class SystemCdAudioDevice final : public CdAudioDevice {
+public:
+    SystemCdAudioDevice(std::function<DiscPlace()> place, std::function<QString(const DiscPlace&)> source)
+        : m_player(std::move(place), std::move(source)) {}
+
+    void open() override { m_player.open(); }
+    void play() override { m_player.play(); }
+    void stop() override { m_player.stop(); }
+    void close() override { m_player.close(); }
+
+private:
+    CdAudioPlayer m_player;
+};
+} // namespace
 
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice(std::function<DiscPlace()> place) {
-    return std::make_unique<CdAudioPlayer>(std::move(place), &DiscSource::choose);
+    return std::make_unique<SystemCdAudioDevice>(std::move(place), &DiscSource::choose);
 }
 
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice() {
-    return std::make_unique<CdAudioPlayer>(nullptr, [](const DiscPlace&) { return defaultCdDrive(); });
+    return std::make_unique<SystemCdAudioDevice>(nullptr, [](const DiscPlace&) { return defaultCdDrive(); });
 }
 
 std::unique_ptr<CdAudioDevice> makeCdAudioDevice(const QString& source) {
-    return std::make_unique<CdAudioPlayer>(nullptr, [source](const DiscPlace&) { return source; });
+    return std::make_unique<SystemCdAudioDevice>(nullptr, [source](const DiscPlace&) { return source; });
 }

@@ -1,0 +1,27 @@
+#include "cdaudio/ImageSearch.h"
+
+namespace ImageSearch {
+
+Pattern patternOf(const QString& cdPath) {
+    const qsizetype slash = cdPath.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QStringLiteral("."), cdPath};
+    return {slash == 0 ? QStringLiteral("/") : cdPath.left(slash), cdPath.mid(slash + 1)};
+}
+
+bool matches(const QString& name, const QString& prefix) {
+    const QLatin1String extension(".bin");
+    return name.size() >= prefix.size() + extension.size() && name.startsWith(prefix) &&
+           name.endsWith(extension, Qt::CaseInsensitive);
+}
+
+QString firstMatch(const QStringList& names, const QString& prefix) {
+    const QString* first = nullptr;
+    for (const QString& name : names) {
+        if (matches(name, prefix) && (!first || name < *first))
+            first = &name;
+    }
+    return first ? *first : QString();
+}
+
+} // namespace ImageSearch
