@@ -18,7 +18,7 @@ export WAYLAND_DISPLAY=palvo-test
 unset DISPLAY QT_QPA_PLATFORM
 # The protocol scope of weston's log records every request of every client.
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1280 --height=1024 --use-pixman \
-    --idle-time=0 --no-config --debug --logger-scopes=proto --log="$work/weston.log" >"$work/weston.out" 2>&1 &
+    --idle-time=0 --no-config --debug --logger-scopes=proto --log="$work/weston.record" >"$work/weston.out" 2>&1 &
 pids+=($!)
 wait_for 100 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start"
 
@@ -27,19 +27,19 @@ dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$wor
 pids+=($(cat "$work/bus.pid"))
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/palvo" >"$work/palvo.out" 2>"$work/palvo.err" &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/palvo" >"$work/palvo.out" 2>"$work/palvo-stderr.log" &
 palvo=$!
 pids+=($palvo)
 /usr/bin/python3 "$(dirname "$0")/wayland_session.py" >"$work/session.log" 2>&1 || fail "$(cat "$work/session.log")"
 wait_for 100 bash -c "! kill -0 $palvo" || fail "Yes to the question of Exit did not end the program"
 wait "$palvo" || fail "the program ended with $?"
-[ -s "$work/palvo.err" ] && fail "the program wrote on stderr: $(head -c 2000 "$work/palvo.err")"
+[ -s "$work/palvo-stderr.log" ] && fail "the program wrote on stderr: $(head -c 2000 "$work/palvo-stderr.log")"
 
 # The main window is the toplevel titled as such; both dialogs are given it as their parent.
-main=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("Palvo - Sega Saturn Emulator")' "$work/weston.log" | head -n1 |
+main=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("Palvo - Sega Saturn Emulator")' "$work/weston.record" | head -n1 |
     cut -d. -f1)
 [ -n "$main" ] || fail "the main window was not shown through Wayland"
-children=$(grep -c "set_parent($main)" "$work/weston.log")
+children=$(grep -c "set_parent($main)" "$work/weston.record")
 [ "$children" -ge 2 ] || fail "CD options and About were not both made children of the main window ($children)"
 
 echo "PASS: on Wayland, the report, Load CD, both dialogs and Exit through the accessibility bus, quiet on stderr"
