@@ -47,8 +47,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Show) {
-            // Sent before the window is mapped.
+        if (watched == m_window && event->type() == QEvent::Show && !m_handle) {
+            // The first show, sent before the window is mapped; later ones, as after a minimise,
+            // leave the window where the user has put it.
             if (const auto frame = WindowSystem::current().frameBeforeMapping(m_window))
                 centreBy(*frame);
             watchHandle();

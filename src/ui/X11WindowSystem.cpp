@@ -35,16 +35,20 @@ void sync(xcb_connection_t* connection) {
 } // namespace
 
 struct X11WindowSystem::Connection {
+    int screen = 0;
     xcb_connection_t* handle = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t supported = 0;
     xcb_atom_t requestFrameExtents = 0;
     xcb_atom_t frameExtents = 0;
 
-    Connection() : handle(xcb_connect(nullptr, nullptr)) {
+    Connection() : handle(xcb_connect(nullptr, &screen)) {
         if (xcb_connection_has_error(handle))
             return;
-        root = xcb_setup_roots_iterator(xcb_get_setup(handle)).data->root;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(handle));
+        for (int i = 0; i < screen && screens.rem > 1; ++i)
+            xcb_screen_next(&screens);
+        root = screens.data->root;
         supported = atom("_NET_SUPPORTED");
         requestFrameExtents = atom("_NET_REQUEST_FRAME_EXTENTS");
         frameExtents = atom("_NET_FRAME_EXTENTS");
