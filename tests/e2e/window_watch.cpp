@@ -96,7 +96,8 @@ public:
         return state && state->map_state != XCB_MAP_STATE_UNMAPPED;
     }
 
-    // The window's frame as the window manager has placed it; false once the window is gone.
+    // The window's frame as the window manager has placed it; false once the window is unmapped
+    // or gone, as the window manager may take its frame away before its unmapping is told.
     bool frameOf(xcb_window_t window, Frame* frame) const {
         const auto place = reply(xcb_translate_coordinates_reply(
             m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
@@ -108,6 +109,9 @@ public:
         if (const auto extents = property(window, m_extents, XCB_ATOM_CARDINAL);
             extents && xcb_get_property_value_length(extents.get()) == 16)
             std::memcpy(sides, xcb_get_property_value(extents.get()), sizeof sides);
+        // Read before the check, so that what was read was all read while the window was mapped.
+        if (!isMapped(window))
+            return false;
         // Left, right, top, bottom.
         *frame = Frame{place->dst_x - int(sides[0]), place->dst_y - int(sides[2]),
                        size->width + int(sides[0] + sides[1]), size->height + int(sides[2] + sides[3])};
