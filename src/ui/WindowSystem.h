@@ -17,10 +17,10 @@ public:
     // The window system that Qt's platform runs on.
     static WindowSystem& current();
 
-    // Tells the window system that the shown window belongs to owner: it stays above owner, and a
-    // click on owner gives it the keyboard, yet it keeps the look and the task bar button that its
-    // own kind has. Qt tells the window's transient parent, which Wayland compositors take as its
-    // owner; X11 window managers are told it only for dialogs.
+    // Tells the window system that the shown window belongs to owner, so that it stays above
+    // owner, yet keeps the look and the task bar button of its own kind. Qt tells the window's
+    // transient parent, which Wayland compositors take as its owner; X11 window managers are told
+    // it only for dialogs.
     virtual void setOwner(QWidget* window, QWidget* owner);
 
     // The frame that the window manager will put round the window, asked before the window is
