@@ -4,6 +4,7 @@
 #include "core/UnitReport.h"
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
 #include "ui/About.h"
 #include "ui/CDOps.h"
 #include "ui/ConsolePane.h"
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void menusHaveDistinctAccessKeys();
     void cdOptionsByKeyboardAlone();
     void aboutByKeyboardAlone();
+    void menuItemsAreReadAsShown();
+    void menuItemPressedByAScreenReaderAnswersAtOnce();
     void paneTextPieces_data();
     void paneTextPieces();
     void paneCaretAndSelection();
@@ -410,6 +413,80 @@ void AccessibilityTest::aboutByKeyboardAlone() {
     press(Qt::Key_Space);
     QTRY_VERIFY(!openWindow<About>());
     QVERIFY(takesInput(m_form.get()));
+}
+
+// What a screen reader reads of each item of the File and Debug menus, and of the menu bar.
+void AccessibilityTest::menuItemsAreReadAsShown() {
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_form->menuBar());
+    QStringList titles;
+    for (int i = 0; i < bar->childCount(); ++i)
+        titles << bar->child(i)->text(QAccessible::Name) + QLatin1Char('|') +
+                      bar->child(i)->actionInterface()->actionNames().join(QLatin1Char(','));
+    QCOMPARE(titles, (QStringList{"File|ShowMenu", "Options|ShowMenu", "Debug|ShowMenu", "Help|ShowMenu"}));
+
+    // Each item: name | key | role | state, as shown with no disc.
+    const auto read = [](QAccessibleInterface* menu) -> QStringList {
+        QStringList items;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            const QAccessible::State state = item->state();
+            const bool placed = item->parent()->object() == menu->object() && menu->indexOfChild(item) == i;
+            items << QStringLiteral("%1|%2|%3|%4%5%6")
+                         .arg(item->text(QAccessible::Name), item->text(QAccessible::Accelerator),
+                              item->role() == QAccessible::Separator ? QStringLiteral("-")
+                                                                     : QStringLiteral("item"),
+                              state.disabled ? QStringLiteral("off") : QStringLiteral("on"),
+                              state.checked ? QStringLiteral(" checked") : QString(),
+                              placed ? QString() : QStringLiteral(" (not in its menu)"));
+        }
+        return items;
+    };
+    QCOMPARE(read(bar->child(0)->child(0)),
+             (QStringList{"Load CD|Ctrl+L|item|on", "Unload|Alt+U|item|off", "||-|off",
+                          "Load State|Alt+D|item|off", "Save State|Alt+A|item|off", "||-|off",
+                          "Play|Alt+P|item|off", "Pause|Alt+S|item|off", "Reset|Ctrl+R|item|off", "||-|off",
+                          "Exit|Alt+X|item|on", "||-|off"}));
+    QCOMPARE(read(bar->child(2)->child(0)),
+             (QStringList{"Opcode History|Alt+O|item|off", "||-|off",
+                          "Halt on unknown opcodes...|Alt+H|item|on checked", "||-|off"}));
+}
+
+// A screen reader that presses Exit, with a disc loaded, has its answer before the question is
+// asked: the question no longer holds its call. The command then runs as a chosen one does.
+void AccessibilityTest::menuItemPressedByAScreenReaderAnswersAtOnce() {
+    loadMainWindow();
+    control<QAction>(m_form.get(), "mnuFileLoad")->trigger();
+    QAccessibleInterface* exit =
+        QAccessible::queryAccessibleInterface(control<QAction>(m_form.get(), "mnuFileExit"));
+    QVERIFY(exit && exit->actionInterface());
+    QCOMPARE(exit->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    bool answered = false;
+    bool askedBeforeTheAnswer = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget() && !answered)
+            askedBeforeTheAnswer = true;
+    });
+    watch.start();
+    TestSupport::SeenBox box;
+    TestSupport::answerNextBox(&box, QStringLiteral("No"));
+    exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    answered = true;
+    QVERIFY(!askedBeforeTheAnswer);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Exit"));
+    QCOMPARE(box.text, QStringLiteral("A game is loaded.  Are you sure?"));
+    QVERIFY(m_form->isVisible());
+
+    // The check mark of Halt flips once, after the press has returned.
+    QAccessibleInterface* halt =
+        QAccessible::queryAccessibleInterface(control<QAction>(m_form.get(), "mnuDebugHalt"));
+    halt->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
+    QTest::qWait(20);
+    QVERIFY(!control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
 }
 
 ConsolePane* AccessibilityTest::threeLinePane() {

@@ -11,10 +11,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 // The main window as the user meets it: its menus, its layout, the small commands and the
 // three ways of leaving Palvo.
@@ -333,6 +336,15 @@ void MainWindowTest::dialogsHoldTheWindow() {
     QVERIFY(!m_form->close());
     QVERIFY(m_form->isVisible());
     QVERIFY(m_commands->isEmpty() || m_commands->last() != QLatin1String("Close"));
+    // A click on the main window, or on its task bar button, activates it: the dialog takes the
+    // keyboard back.
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QSignalSpy activated(qApp, &QGuiApplication::focusWindowChanged);
+    m_form->activateWindow();
+    QTRY_VERIFY(std::any_of(activated.cbegin(), activated.cend(), [this](const QList<QVariant>& change) {
+        return qvariant_cast<QWindow*>(change.at(0)) == m_form->windowHandle();
+    }));
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
 
     QTest::mouseClick(control<QPushButton>(dialog, qPrintable(button)), Qt::LeftButton);
     QVERIFY(takesInput(m_form.get()));

@@ -6,6 +6,6 @@ class QWidget;
 // first top, then left, each the screen's half less the window's half, in fractions.
 void centreOnScreen(QWidget* window);
 
-// Centres now and once more when the window manager has given the window its frame,
-// since before that the outer size is only the client size.
+// Centres the window again as it is shown, by the frame the window manager will give it, so that
+// it is mapped where it stays. Before that the outer size is only the client size.
 void keepCentredOnShow(QWidget* window);

@@ -5,16 +5,13 @@
 
 namespace {
 // Where the classic faces are missing the panes fall back to a monospace face, never a
-// proportional one, and the controls to a sans-serif of the same width where there is one,
-// so that the fixed-width labels hold their texts.
+// proportional one, and the controls to a sans-serif of the same widths, so that the
+// fixed-width labels hold their texts.
 void installSubstitutions() {
     static const bool installed = [] {
         QFont::insertSubstitutions(QStringLiteral("Terminal"),
                                    {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans"),
-                                    QStringLiteral("Sans Serif")});
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), Fonts::controlStandIns());
         return true;
     }();
     Q_UNUSED(installed);
@@ -22,6 +19,13 @@ void installSubstitutions() {
 } // namespace
 
 namespace Fonts {
+
+// The TrueType cut of the classic face, then Liberation Sans, which Palvo's package brings. Wider
+// faces cut the longest texts short: Nimbus Sans the closing parenthesis of the custom directory
+// hint, DejaVu Sans that and more; they are left to the desktop's own choice.
+QStringList controlStandIns() {
+    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")};
+}
 
 QFont control() {
     installSubstitutions();

@@ -11,6 +11,7 @@
 #include "ui/Fonts.h"
 #include "ui/HelpDocuments.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,12 +165,24 @@ void Form1::lockWhileOpen(QWidget* dialog) {
     m_lockedBy = dialog;
     dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
+    // It stays above the main window, which a click would otherwise raise above it.
+    WindowSystem::current().setOwner(dialog, this);
     // It takes the keyboard at once: the main window it locks cannot.
     dialog->activateWindow();
 }
 
 bool Form1::isLocked() const {
     return m_lockedBy && m_lockedBy->isVisible();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A click on the main window, or on its task bar button, gives it the keyboard, which it
+    // cannot use while a dialog holds it: the keyboard goes on to the dialog, above it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isLocked()) {
+        m_lockedBy->raise();
+        m_lockedBy->activateWindow();
+    }
 }
 
 void Form1::openHelpDocument(const QString& name) {

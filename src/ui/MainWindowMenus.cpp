@@ -1,5 +1,7 @@
 #include "ui/MainWindowFace.h"
 
+#include "ui/MenuItemAccessible.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -24,6 +26,7 @@ void addSeparator(QMenu* menu, QAction*& separator, const char* name) {
 } // namespace
 
 void MainWindowFace::createMenus(QMainWindow& window) {
+    MenuItemAccessible::install();
     createFileMenu(window);
     createOptionsMenu(window);
     createDebugMenu(window);

@@ -2,7 +2,8 @@
 # The console panes as a screen reader reads them: the real program under a virtual display on
 # a session bus with the accessibility bus, both panes read through AT-SPI and compared with the
 # start-up report character for character, and what Load CD writes told as new text and a caret
-# move.
+# move. Then File > Exit, pressed through the bus with the disc loaded, comes back at once with
+# its question open, and Yes ends the program.
 # Usage: e2e_screenreader.sh <program folder>
 set -u
 
@@ -20,9 +21,12 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 # Without a desktop that turns accessibility on, Qt is told to. The reader runs on the
 # system's Python, where Debian puts pyatspi.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/palvo" >"$work/palvo.log" 2>&1 &
-pids+=($!)
+palvo=$!
+pids+=($palvo)
 # Keys reach only the active window; the reader presses Ctrl+L for Load CD.
 activate_main_window
 /usr/bin/python3 "$(dirname "$0")/read_panes.py" >"$work/reader.log" 2>&1 || fail "$(cat "$work/reader.log")"
+wait_for 100 bash -c "! kill -0 $palvo" || fail "Yes to the question of Exit did not end the program"
+wait "$palvo" || fail "the program ended with $?"
 
-echo "PASS: both panes read through the accessibility bus as the start-up report, and new text told"
+echo "PASS: both panes read through the accessibility bus as the start-up report, new text told, and Exit answered at once"

@@ -1,11 +1,13 @@
 #!/bin/bash
 # The real program under a virtual display: it reads the Palvo.ini of its own folder whatever
-# the current directory, shows its main window after the splash, and leaves by Alt+F4 and by
-# File > Exit; without its settings file it shows the error and ends without a main window.
-# Usage: e2e_startup.sh <program folder>
+# the current directory, shows its main window after the splash, maps each of its four windows
+# where it stays, centred, and leaves by Alt+F4 and by File > Exit; without its settings file it
+# shows the error and ends without a main window.
+# Usage: e2e_startup.sh <program folder> <window_watch>
 set -u
 
 folder=$(realpath "${1:?program folder}")
+watcher=$(realpath "${2:?window_watch}")
 source "$(dirname "$0")/display.sh"
 trap finish_run EXIT
 artifacts="$(dirname "$folder")/test-artifacts"
@@ -33,36 +35,66 @@ ended_with() {
     [ "$status" = "$expected" ] || fail "the program ended with $status, expected $expected"
 }
 
-# Whether the window's frame, title bar and border included, stands in the middle of the
-# 1024 by 768 screen, to the pixel.
-centred() {
-    local geometry extents left top width height l r t b
-    geometry=$(xwininfo -id "$1") || return 1
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$') || return 1
-    IFS=', ' read -r l r t b <<<"$extents"
-    left=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry") - l ))
-    top=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry") - t ))
-    width=$(( $(awk '/Width:/ {print $2}' <<<"$geometry") + l + r ))
-    height=$(( $(awk '/Height:/ {print $2}' <<<"$geometry") + t + b ))
-    frame="${width}x${height}+${left}+${top}"
-    (( left - (1024 - width) / 2 <= 1 && (1024 - width) / 2 - left <= 1 &&
-       top - (768 - height) / 2 <= 1 && (768 - height) / 2 - top <= 1 ))
-}
-
 # A menu of the program is open when it has a window besides the main window.
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
+# The window with the keyboard is another than the main window.
+other_window_active() { [ "$(xdotool getactivewindow)" != "$window" ]; }
 
-# 1. Started from elsewhere, it reads its own Palvo.ini and shows the main window after the splash,
-# centred by its outer size once the window manager has framed it.
-start_palvo
+# Opens a menu by its access key and chooses an item by its own.
+choose() {
+    xdotool key --clearmodifiers "alt+$1"
+    wait_for 50 menu_open || fail "the menu of Alt+$1 did not open"
+    xdotool key --clearmodifiers "$2"
+}
+
+# 1. Started from elsewhere, it reads its own Palvo.ini and shows the main window after the
+# splash. The splash, the main window, CD options and About are each mapped where they stay,
+# centred by their outer size: watched from the moment each is mapped, every 10 ms, its frame
+# never moves. The program is held back until the watch has begun, so that it sees every window.
+mkfifo "$work/go"
+( read -r _ <"$work/go"; exec "$work/program/palvo" ) >>"$work/palvo.log" 2>&1 &
+palvo=$!
+pids+=($palvo)
+"$watcher" "$palvo" >"$work/windows.txt" 2>"$work/watch.log" &
+watch=$!
+pids+=($watch)
+wait_for 50 grep -qx ready "$work/windows.txt" || fail "the window watch did not start"
+echo go >"$work/go"
+started=$(date +%s%N)
 wait_for 150 main_window || fail "the main window did not appear"
 shown=$(( ($(date +%s%N) - started) / 1000000 ))
 [ "$shown" -ge 2150 ] || fail "the main window came after $shown ms, before the splash's 2.2 s"
-wait_for 30 centred "$(main_window)" || { centred "$(main_window)"; fail "the main window's frame is at $frame, not centred"; }
 import -window "$(main_window)" "$artifacts/main-window.png" || fail "no screenshot"
 activate_main_window
+choose o d
+wait_for 50 xdotool search --onlyvisible --name '^CD Options$' || fail "CD options did not open"
+wait_for 50 other_window_active || fail "CD options did not take the keyboard"
+xdotool key --clearmodifiers Tab space
+wait_for 50 main_window_active || fail "Done did not give the main window the keyboard back"
+choose h a
+wait_for 50 other_window_active || fail "About did not open with the keyboard"
+xdotool key --clearmodifiers Return
+wait_for 50 main_window_active || fail "OK did not give the main window the keyboard back"
 xdotool key --clearmodifiers alt+F4
 ended_with 0
+kill -TERM "$watch" && wait "$watch" || fail "the window watch failed"
+
+# Each window by its title, or by its outer size where it has none: one frame throughout, in the
+# middle of the 1024 by 768 screen to the pixel.
+declare -A expected=([main]='Palvo - Sega Saturn Emulator' ['CD options']='CD Options'
+                     [splash]='170x112' [About]='180x219')
+for name in "${!expected[@]}"; do
+    line=$(awk -F' [|] ' -v want="${expected[$name]}" \
+        '$1 == want || (NF == 3 && $3 ~ ("^" want "[+]")) {print; exit}' "$work/windows.txt")
+    [ -n "$line" ] || fail "the $name window was not seen mapped: $(cat "$work/windows.txt")"
+    IFS='|' read -r _ samples frames <<<"$line"
+    read -r -a frames <<<"$frames"
+    [ "${#frames[@]}" = 1 ] || fail "the $name window moved after it was mapped: ${frames[*]} ($samples samples)"
+    IFS='x+' read -r width height left top <<<"${frames[0]}"
+    (( left - (1024 - width) / 2 <= 1 && (1024 - width) / 2 - left <= 1 &&
+       top - (768 - height) / 2 <= 1 && (768 - height) / 2 - top <= 1 )) ||
+        fail "the $name window's frame is at ${frames[0]}, not centred"
+done
 
 # 2. File > Exit with no disc loaded ends at once.
 start_palvo
@@ -85,4 +117,4 @@ xdotool key --clearmodifiers Return
 ended_with 1
 main_window >/dev/null && fail "the main window appeared after the error"
 
-echo "PASS: start-up from another folder, Alt+F4, Exit, and the missing settings file"
+echo "PASS: start-up from another folder, four windows mapped centred where they stay, Alt+F4, Exit, and the missing settings file"

@@ -1,6 +1,7 @@
 """Reads Palvo's two console panes through the accessibility bus, as a screen reader does, and
 checks them against the start-up report, character for character; then has File > Load CD
-write into the activity pane and checks that the new text and the caret's move are told."""
+write into the activity pane and checks that the new text and the caret's move are told; last,
+presses File > Exit, with the disc loaded, and answers its question."""
 
 import subprocess
 import sys
@@ -9,44 +10,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-ACTIVITY = "\n".join([
-    "Init...",
-    "Saturn Control Unit (SCU)...done",
-    "SH2 emulation...done",
-    "VDP 1...done",
-    "VDP 2...done",
-    "Sound...done",
-])
-STATUS = "\n".join([
-    "Init...",
-    "SCU communication -->GO",
-    "SH2 communication -->FAIL",
-    "VDP 1 communication -->GO",
-    "VDP 2 communication -->GO",
-    "Sound communication -->GO",
-    "WARNING:  There was 1 failure during initialization!",
-])
-
-
-def find_pane(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None:
-            continue
-        found = pyatspi.findDescendant(app, lambda node: node is not None and node.name == name)
-        if found is not None:
-            return found
-    return None
-
-
-def wait_for_pane(name, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pane = find_pane(name)
-        if pane is not None:
-            return pane
-        time.sleep(0.2)
-    sys.exit(f"FAIL: no object named {name!r} on the accessibility bus")
+from palvo_atspi import ACTIVITY, STATUS, exit_with_disc_loaded, find, named
 
 
 def check(pane, name, expected):
@@ -130,8 +94,10 @@ def check_announcements():
 
 def main():
     panes = [("Activity pane", ACTIVITY), ("Status pane", STATUS)]
-    results = [check(wait_for_pane(name, 30), name, expected) for name, expected in panes]
+    results = [check(find(named(name), name), name, expected) for name, expected in panes]
     results.append(check_announcements())
+    find(named("Disc state: CD Loaded"), "disc state 'CD Loaded'")
+    exit_with_disc_loaded()
     sys.exit(0 if all(results) else 1)
 
 

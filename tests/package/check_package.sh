@@ -42,7 +42,8 @@ package=$(ls build/release/palvo_*.deb 2>/dev/null | head -n1)
 [ -n "$package" ] || fail "cpack made no package"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libqt6multimedia6 libqt6gui6 libqt6core6 qt6-qpa-plugins libcdio19 libpulse0; do
+for needed in libqt6widgets6 libqt6multimedia6 libqt6gui6 libqt6core6 qt6-qpa-plugins libcdio19 libpulse0 \
+    fonts-liberation2 fonts-dejavu-core; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 

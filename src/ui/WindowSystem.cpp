@@ -1,0 +1,20 @@
+#include "ui/WindowSystem.h"
+
+#include "ui/X11WindowSystem.h"
+
+#include <QGuiApplication>
+
+WindowSystem& WindowSystem::current() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        static X11WindowSystem x11;
+        return x11;
+    }
+    static WindowSystem other;
+    return other;
+}
+
+void WindowSystem::setOwner(QWidget*, QWidget*) {}
+
+std::optional<QMargins> WindowSystem::frameBeforeMapping(QWidget*) {
+    return std::nullopt;
+}
