@@ -24,4 +24,13 @@ QString firstMatch(const QStringList& names, const QString& prefix) {
     return first ? *first : QString();
 }
 
+QStringList matchesInOrder(const QStringList& names, const QString& prefix) {
+    QStringList matching;
+    for (const QString& name : names)
+        if (matches(name, prefix))
+            matching.append(name);
+    matching.sort();
+    return matching;
+}
+
 } // namespace ImageSearch

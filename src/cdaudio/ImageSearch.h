@@ -24,4 +24,7 @@ bool matches(const QString& name, const QString& prefix);
 // which the file system lists its entries; empty text when none matches.
 QString firstMatch(const QStringList& names, const QString& prefix);
 
+// Every matching name, in name order.
+QStringList matchesInOrder(const QStringList& names, const QString& prefix);
+
 } // namespace ImageSearch
