@@ -22,6 +22,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <thread>
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mirror_fs <folder> <mount point> [held name]\n");
         return 2;
     }
+    // A test that dies leaves no stopped mirror behind to hang whoever looks at the mount.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     source = ::open(argv[1], O_RDONLY | O_DIRECTORY);
     if (source < 0) {
         std::perror(argv[1]);
