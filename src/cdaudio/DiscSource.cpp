@@ -7,7 +7,6 @@
 #include "cdaudio/RegularFile.h"
 #include "cdaudio/TrackFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace DiscSource {
@@ -30,12 +29,11 @@ bool namesImage(const QString& sheet, TrackFiles& files, const QString& image) {
 
 QString cueSheetIn(const QString& folder, const QString& image) {
     TrackFiles files(folder);
-    const QDir dir(folder);
     QStringList sheets;
     for (const QString& name : files.names())
         if (name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive) &&
-            RegularFile::isRegular(dir.filePath(name)))
-            sheets.append(dir.filePath(name));
+            RegularFile::isRegular(ImageSearch::pathIn(folder, name)))
+            sheets.append(ImageSearch::pathIn(folder, name));
     const QString realImage = image.isEmpty() ? QString() : QFileInfo(image).canonicalFilePath();
     if (!realImage.isEmpty())
         for (qsizetype i = 0; i < std::min<qsizetype>(sheets.size(), kMostSheetsRead); ++i)

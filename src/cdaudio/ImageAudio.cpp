@@ -6,6 +6,7 @@
 #include "cdaudio/SpanReader.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -30,8 +31,8 @@ std::unique_ptr<DiscAudio> ImageAudio::open(const QString& cueSheet, QString& wh
     const CueSheet::AudioTracks sheet = CueSheet::read(cueSheet);
     // A sheet is told about in one line, however much is wrong with it.
     if (!sheet.isSheet) {
-        whyNot = QStringLiteral("No disc image at %1: %2")
-                     .arg(cueSheet, sheet.problems.join(QStringLiteral("; ")));
+        whyNot = QStringLiteral("No disc image in %1: %2")
+                     .arg(QFileInfo(cueSheet).absolutePath(), sheet.problems.join(QStringLiteral("; ")));
         return nullptr;
     }
     if (!sheet.problems.isEmpty())

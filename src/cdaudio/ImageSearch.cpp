@@ -33,4 +33,8 @@ QStringList matchesInOrder(const QStringList& names, const QString& prefix) {
     return matching;
 }
 
+QString pathIn(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 } // namespace ImageSearch

@@ -27,4 +27,8 @@ QString firstMatch(const QStringList& names, const QString& prefix);
 // Every matching name, in name order.
 QStringList matchesInOrder(const QStringList& names, const QString& prefix);
 
+// The path of a name in a folder, both taken literally: a name may begin with ":", which Qt's
+// own path functions take for one of the program's resources.
+QString pathIn(const QString& folder, const QString& name);
+
 } // namespace ImageSearch

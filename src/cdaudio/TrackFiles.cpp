@@ -1,5 +1,6 @@
 #include "cdaudio/TrackFiles.h"
 
+#include "cdaudio/ImageSearch.h"
 #include "cdaudio/RegularFile.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ const TrackFiles::Listing& TrackFiles::listingOf(const QString& folder) {
 // case; empty text when there is none. A listing made already answers; else the exact name is
 // asked for first, so that a sheet whose names are right costs no listing.
 QString TrackFiles::entryFor(const QString& folder, const QString& part) {
-    if (!m_listings.contains(folder) && QFileInfo::exists(QDir(folder).filePath(part)))
+    if (!m_listings.contains(folder) && QFileInfo::exists(ImageSearch::pathIn(folder, part)))
         return part;
     const Listing& listing = listingOf(folder);
     if (listing.exact.contains(part))
@@ -80,7 +81,7 @@ QString TrackFiles::resolve(const QString& name, QString& whyNot) {
             return {};
         }
         // Each step is taken in its real place, so that a link never leads the search outside.
-        const QString real = QFileInfo(QDir(at).filePath(entry)).canonicalFilePath();
+        const QString real = QFileInfo(ImageSearch::pathIn(at, entry)).canonicalFilePath();
         if (real.isEmpty()) {
             whyNot = QStringLiteral("no file \"%1\" in %2").arg(name, m_folder);
             return {};

@@ -36,10 +36,9 @@ std::optional<QString> firstImageIn(const QString& cdPath) {
     // Regular files only: a named pipe, a device or a folder called *.bin, or a link to one, is
     // no disc image (opening a pipe would wait for a writer that never comes), and the search
     // goes on to the next name.
-    const QDir folder(path.folder);
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    const QStringList names = QDir(path.folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QString& name : ImageSearch::matchesInOrder(names, path.prefix))
-        if (RegularFile::isRegular(folder.filePath(name)))
+        if (RegularFile::isRegular(ImageSearch::pathIn(path.folder, name)))
             return name;
     return QString();
 }
