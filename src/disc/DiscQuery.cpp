@@ -28,8 +28,10 @@ bool runOffThread(std::function<void()> work) {
         work();
         const std::lock_guard lock(errand->mutex);
         errand->done = true;
+        // By the slot's name, so that Qt itself makes and frees the posted call: the hand-over
+        // between the threads is then Qt's alone.
         if (errand->waiting)
-            QMetaObject::invokeMethod(errand->waiting, &QEventLoop::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(errand->waiting, "quit", Qt::QueuedConnection);
     }).detach();
 
     QTimer limit;
