@@ -14,7 +14,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 passed=0
 failed=0
-for target in settings disc-search cue-sheet; do
+for target in settings disc-search cue-sheet disc-source mount-table; do
     binary="$build/fuzz/fuzz_${target//-/_}"
     work="$build/corpus/$target"
     log="$build/fuzz-$target.log"

@@ -216,9 +216,10 @@ QString CdAudioTest::source(const QString& kind) {
     options.withAudioTrack = kind != QLatin1String("data-only disc");
     const QString cue = writeDisc({}, options);
     if (kind == QLatin1String("slow disc") && !cue.isEmpty()) {
-        m_slowCue = std::make_unique<SlowCue>(cue, SampleDisc::cueSheet(options));
+        m_slowCue = std::make_unique<SlowCue>(cue);
         if (!m_slowCue->ok())
-            return {};
+            qWarning("%s", qPrintable(m_slowCue->error()));
+        return m_slowCue->ok() ? m_slowCue->path() : QString();
     }
     return cue;
 }

@@ -8,15 +8,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // Writes each entry below root: a sound file's header for .wav and .flac names, else a few
-// sectors of silence. A name ending in "/" is a folder.
+// sectors of silence. A name ending in "/" is a folder, "name->target" a symbolic link, and
+// "fifo:name" a named pipe.
 void createFiles(const QString& root, const QStringList& names) {
     for (const QString& name : names) {
-        const QString path = root + QLatin1Char('/') + name;
+        const QString path = root + QLatin1Char('/') + name.section(QLatin1String("->"), 0, 0);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (name.contains(QLatin1String("->"))) {
+            QVERIFY(QFile::link(name.section(QLatin1String("->"), 1), path));
+            continue;
+        }
         if (name.endsWith(QLatin1Char('/')))
             continue;
+        if (name.startsWith(QLatin1String("fifo:"))) {
+            const QString pipe = root + QLatin1Char('/') + name.mid(5);
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            continue;
+        }
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         if (name.endsWith(QLatin1String(".wav")))
@@ -146,6 +158,17 @@ void CueSheetTest::tracks_data() {
     QTest::newRow("other letter case") << oneAudioFile("FILE \"Sub/TRACK.BIN\" BINARY")
                                        << QStringList{"sub/Track.bin"} << "1: sub/Track.bin le 0+end"
                                        << "";
+    QTest::newRow("name in single quotes")
+        << oneAudioFile("FILE 'a b.bin' BINARY") << QStringList{"a b.bin"} << "1: a b.bin le 0+end"
+        << "";
+    QTest::newRow("keywords in small letters")
+        << QByteArray("file \"t.bin\" binary\n  track 01 audio\n    index 01 00:00:00\n"
+                      "  Track 02 Audio\n    Pregap 00:01:00\n    Index 01 00:02:00\n")
+        << QStringList{"t.bin"} << "1: t.bin le 0+150 | 2: silence 75, t.bin le 150+end"
+        << "";
+    QTest::newRow("the longest disc") << oneAudioFile("FILE t.bin BINARY").replace("00:00:00", "99:59:74")
+                                      << QStringList{"t.bin"} << "1: t.bin le 449999+end"
+                                      << "";
     QTest::newRow("backslash separator")
         << oneAudioFile("FILE \"sub\\t.bin\" BINARY") << QStringList{"sub/t.bin"} << "1: sub/t.bin le 0+end"
         << "";
@@ -162,7 +185,22 @@ void CueSheetTest::tracks_data() {
                                   << "lies outside";
     QTest::newRow("a folder for a file")
         << oneAudioFile("FILE \"t.bin\" BINARY") << QStringList{"t.bin/"} << ""
-        << "not a plain file";
+        << "not a regular file";
+    QTest::newRow("a link to a device")
+        << oneAudioFile("FILE \"t.bin\" BINARY") << QStringList{"t.bin->/dev/zero"} << ""
+        << "lies outside";
+    QTest::newRow("a named pipe") << oneAudioFile("FILE \"t.bin\" BINARY") << QStringList{"fifo:t.bin"} << ""
+                                  << "not a regular file";
+    // Links are followed, and what they lead to must lie inside the folder.
+    QTest::newRow("a link to the root")
+        << oneAudioFile("FILE \"up/etc/passwd\" BINARY") << QStringList{"up->/"} << ""
+        << "lies outside";
+    QTest::newRow("a link to a file outside")
+        << oneAudioFile("FILE \"out.bin\" BINARY") << QStringList{"out.bin->../t.bin"} << ""
+        << "lies outside";
+    QTest::newRow("a link inside") << oneAudioFile("FILE \"in.bin\" BINARY")
+                                   << QStringList{"sub/t.bin", "in.bin->sub/t.bin"} << "1: sub/t.bin le 0+end"
+                                   << "";
     QTest::newRow("data only") << QByteArray(
                                       "FILE t.bin BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")
                                << QStringList{"t.bin"} << ""
@@ -177,6 +215,32 @@ void CueSheetTest::tracks_data() {
                                                         "    INDEX 01 00:05:00\n")
                                           << QStringList{"t.bin"} << "2: t.bin le 375+end"
                                           << "Track 1 ends before it begins";
+    // What no disc holds makes the whole sheet malformed: none of it plays.
+    const QByteArray twoTracks = "FILE t.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                 "  TRACK 02 AUDIO\n";
+    for (const auto& [name, line] : {std::pair{"INDEX beyond the longest disc", "INDEX 01 35791395:00:00"},
+                                     std::pair{"INDEX of 100 minutes", "INDEX 01 100:00:00"},
+                                     std::pair{"INDEX of 60 seconds", "INDEX 01 00:60:00"},
+                                     std::pair{"INDEX of 75 frames", "INDEX 01 00:00:75"},
+                                     std::pair{"INDEX number 100", "INDEX 100 00:02:00"},
+                                     std::pair{"PREGAP in frames", "PREGAP 2147483647"},
+                                     std::pair{"PREGAP beyond the longest disc", "PREGAP 99:59:75"},
+                                     std::pair{"track number 100", "TRACK 100 AUDIO"},
+                                     std::pair{"unknown track mode", "TRACK 03 VIDEO"}}) {
+        QTest::newRow(name) << twoTracks + line + "\n    INDEX 01 00:02:00\n"
+                            << QStringList{"t.bin"} << ""
+                            << "malformed";
+    }
+    QTest::newRow("more FILE lines than a disc needs")
+        << QByteArray("FILE t.bin BINARY\n").repeated(199) + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        << QStringList{"t.bin"} << ""
+        << "more than 198 FILE lines";
+    QTest::newRow("as many FILE lines as a disc needs")
+        << QByteArray("FILE t.bin BINARY\n").repeated(198) + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        << QStringList{"t.bin"} << "1: t.bin le 0+end"
+        << "";
+    QTest::newRow("unclosed quote") << oneAudioFile("FILE \"t.bin BINARY") << QStringList{"t.bin"} << ""
+                                    << "malformed";
     QTest::newRow("garbage line") << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n  garbage here\n")
                                   << QStringList{"t.bin"} << ""
                                   << "";

@@ -94,6 +94,9 @@ void DiscFilesTest::firstImage_data() {
                                                            << "";
     QTest::newRow("a named pipe is no image") << QStringList{"fifo:cd/a.bin", "cd/b.bin"} << "cd/"
                                               << "b.bin";
+    // Qt's own path functions take a name beginning with ":" for a resource.
+    QTest::newRow("a name beginning with a colon") << QStringList{"cd/:a.bin", "cd/b.bin"} << "cd/"
+                                                   << ":a.bin";
     QTest::newRow("without final separator: names beginning with the last component")
         << QStringList{"cd/game/inside.bin", "cd/a.bin", "cd/gameA.bin", "cd/gamez.bin"} << "cd/game"
         << "gameA.bin";

@@ -1,5 +1,6 @@
 // The listing of a disc image's first 100 bytes in the activity pane.
 
+#include "disc/ImageHeader.h"
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "ui/ConsolePane.h"
@@ -76,13 +77,10 @@ void DiscListingTest::lineFormat() {
     QFETCH(int, value);
     QFETCH(QString, line);
 
-    QTemporaryDir folder;
-    const QString image = writeImage(folder, QByteArray(100, char(value)));
-    QVERIFY(!image.isEmpty());
     Window window;
     PaneWatch watch(control<ConsolePane>(&window.w, "Text1"));
 
-    QVERIFY(window.w.DumpImageHeader(image));
+    window.w.DumpImageHeader(QByteArray(100, char(value)));
 
     QCOMPARE(watch.listing(), (crlf + line).repeated(100));
 }
@@ -97,7 +95,9 @@ void DiscListingTest::firstHundredBytesInOrder() {
     Window window;
     PaneWatch watch(control<ConsolePane>(&window.w, "Text1"));
 
-    QVERIFY(window.w.DumpImageHeader(image));
+    const auto header = ImageHeader::read(image);
+    QVERIFY(header);
+    window.w.DumpImageHeader(*header);
 
     const QStringList lines = watch.listing().split(crlf);
     QCOMPARE(lines.size(), 101);
@@ -114,30 +114,24 @@ void DiscListingTest::firstHundredBytesInOrder() {
 void DiscListingTest::paneGivenBack_data() {
     QTest::addColumn<QString>("activity");
     QTest::addColumn<QByteArray>("image");
-    QTest::addColumn<bool>("listed");
 
     const QByteArray header(100, '\x11');
     const QString loading = QStringLiteral("Init...\r\nSound...done\r\n\r\nSearching CD...\r\nCD Volume:  "
                                            "[No Name]\r\nLoading /media/cd/game.bin...");
-    QTest::newRow("empty pane") << QString() << header << true;
-    QTest::newRow("one line") << QStringLiteral("Init...") << header << true;
-    QTest::newRow("ending with the loading line") << loading << header << true;
-    QTest::newRow("ending with an empty line") << QStringLiteral("Init...\r\n") << header << true;
-    QTest::newRow("only empty lines") << QStringLiteral("\r\n\r\n") << header << true;
-    QTest::newRow("image of 99 bytes") << loading << QByteArray(99, '\x11') << false;
-    QTest::newRow("empty image") << loading << QByteArray() << false;
+    QTest::newRow("empty pane") << QString() << header;
+    QTest::newRow("one line") << QStringLiteral("Init...") << header;
+    QTest::newRow("ending with the loading line") << loading << header;
+    QTest::newRow("ending with an empty line") << QStringLiteral("Init...\r\n") << header;
+    QTest::newRow("only empty lines") << QStringLiteral("\r\n\r\n") << header;
 }
 
-// Whatever the activity pane held, it holds again afterwards, also when the image cannot be
-// listed; the status pane is not touched, and both carets end at the end with no selection.
+// Whatever the activity pane held, it holds again afterwards; the status pane is not touched,
+// and both carets end at the end with no selection. (An image that cannot be read is never
+// listed: Load CD goes to its error step, as the disc commands' tests show.)
 void DiscListingTest::paneGivenBack() {
     QFETCH(QString, activity);
     QFETCH(QByteArray, image);
-    QFETCH(bool, listed);
 
-    QTemporaryDir folder;
-    const QString path = writeImage(folder, image);
-    QVERIFY(!path.isEmpty());
     Window window;
     Form1& w = window.w;
     w.ConsoleWrite(activity, ActivityAppend);
@@ -147,7 +141,7 @@ void DiscListingTest::paneGivenBack() {
     const QFont font = control<ConsolePane>(&w, "Text1")->font();
     control<ConsolePane>(&w, "Text2")->setSelection(2, 4);
 
-    QCOMPARE(w.DumpImageHeader(path), listed);
+    w.DumpImageHeader(image);
 
     QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity);
     QCOMPARE(control<ConsolePane>(&w, "Text2")->text(), status);

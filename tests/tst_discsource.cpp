@@ -1,7 +1,6 @@
 // What the CD audio device opens for CDPath and the loaded image: which cue sheet of the folder,
 // and the system's drive when the folder holds none.
 
-#include "cdaudio/DefaultCdDrive.h"
 #include "cdaudio/DiscSource.h"
 
 #include <QDir>
@@ -22,7 +21,8 @@ void DiscSourceTest::chooses_data() {
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("chosen");
 
-    // "name=FILE name" writes a sheet naming that file; other names are empty files.
+    // "name=FILE name" writes a sheet naming that file, "name->target" a symbolic link, "name/" a
+    // folder; other names are empty files.
     const QStringList two{"cd/a.cue=a.bin", "cd/a.bin", "cd/b.cue=b (Track 1).bin", "cd/b (Track 1).bin"};
     QTest::newRow("the sheet naming the image") << two << "cd/"
                                                 << "cd/b (Track 1).bin"
@@ -46,9 +46,27 @@ void DiscSourceTest::chooses_data() {
     QTest::newRow("a folder called .cue") << QStringList{"cd/a.cue/", "cd/b.cue=t.bin"} << "cd/"
                                           << ""
                                           << "cd/b.cue";
+    // Neither a sheet nor a mounted drive holds the disc: the system's default drive may.
     QTest::newRow("no sheet: the system's drive") << QStringList{"cd/a.bin"} << "cd/"
                                                   << "cd/a.bin"
                                                   << "<drive>";
+    // What is not a regular file is no sheet, whatever its name.
+    QTest::newRow("a link to a device is no sheet")
+        << QStringList{"cd/0.cue->/dev/zero", "cd/b.cue=t.bin"} << "cd/"
+        << ""
+        << "cd/b.cue";
+    QTest::newRow("a link to a folder is no sheet") << QStringList{"cd/sub/", "cd/a.cue->sub"} << "cd/"
+                                                    << ""
+                                                    << "<drive>";
+    // A sheet may only name what lies inside its folder, links followed.
+    QTest::newRow("a link leading outside names nothing")
+        << QStringList{"t.bin", "cd/a.cue=x.bin", "cd/b.cue=out.bin", "cd/out.bin->../t.bin"} << "cd/"
+        << "cd/out.bin"
+        << "cd/a.cue";
+    QTest::newRow("a link inside names its target")
+        << QStringList{"cd/t.bin", "cd/a.cue=x.bin", "cd/b.cue=in.bin", "cd/in.bin->t.bin"} << "cd/"
+        << "cd/t.bin"
+        << "cd/b.cue";
 }
 
 void DiscSourceTest::chooses() {
@@ -59,6 +77,12 @@ void DiscSourceTest::chooses() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
     for (const QString& entry : files) {
+        if (entry.contains(QLatin1String("->"))) {
+            const QString link = root.filePath(entry.section(QLatin1String("->"), 0, 0));
+            QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+            QVERIFY(QFile::link(entry.section(QLatin1String("->"), 1), link));
+            continue;
+        }
         const QString name = entry.section(QLatin1Char('='), 0, 0);
         const QString path = root.filePath(name);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -73,9 +97,11 @@ void DiscSourceTest::chooses() {
                        "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
     }
     const DiscPlace place{root.filePath(cdPath), loaded.isEmpty() ? QString() : root.filePath(loaded)};
-    const QString expected = chosen == QLatin1String("<drive>") ? defaultCdDrive() : root.filePath(chosen);
+    // The system's drive stands for whatever drive this machine has, or has not.
+    const QString drive = QStringLiteral("/dev/palvo-default-drive");
+    const QString expected = chosen == QLatin1String("<drive>") ? drive : root.filePath(chosen);
 
-    QCOMPARE(DiscSource::choose(place), expected);
+    QCOMPARE(DiscSource::choose(place, [&] { return drive; }), expected);
 }
 
 QTEST_GUILESS_MAIN(DiscSourceTest)

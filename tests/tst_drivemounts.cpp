@@ -54,18 +54,11 @@ void DriveMountsTest::emptyDrive() {
     for (const char* mountPoint : {"cdrom0/games", "cd two", "dvd", "usb", "old", "other"})
         QVERIFY(QDir().mkpath(root.filePath(QLatin1String(mountPoint))));
     const QByteArray here = QFile::encodeName(root.path()).replace(' ', "\\040");
-    const QString fstabPath = root.filePath(QStringLiteral("fstab"));
-    const QString mountsPath = root.filePath(QStringLiteral("mounts"));
-    for (const auto& [path, text] : {std::pair{fstabPath, fstab}, std::pair{mountsPath, mounts}}) {
-        if (text.isEmpty())
-            continue;
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(text).replace('@', here));
-    }
     folder.replace(QLatin1Char('@'), root.path());
 
-    QCOMPARE(isEmptyDriveMountPoint(folder, fstabPath, mountsPath), empty);
+    QCOMPARE(isEmptyDriveMountPoint(folder, QByteArray(fstab).replace('@', here),
+                                    QByteArray(mounts).replace('@', here)),
+             empty);
 }
 
 QTEST_GUILESS_MAIN(DriveMountsTest)

@@ -12,6 +12,8 @@
 
 #include <sndfile.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 namespace {
@@ -131,6 +133,7 @@ private Q_SLOTS:
     void plays_data();
     void plays();
     void anAbandonedPlayStops();
+    void aTrackFileSwappedForAPipe();
 
 private:
     std::unique_ptr<CdAudioMessages> m_messages;
@@ -236,6 +239,31 @@ void ImageAudioTest::anAbandonedPlayStops() {
     ring.reset();
     reader.join();
     QVERIFY(!played);
+}
+
+// Between the Open, which read the sheet, and the Play, a track file becomes a named pipe: its
+// track is left out with the reason, at once, and the next track plays.
+void ImageAudioTest::aTrackFileSwappedForAPipe() {
+    QTemporaryDir folder;
+    QVERIFY(writeTrackFile(folder.path(), QStringLiteral("a.bin:le:1:5")));
+    QVERIFY(writeTrackFile(folder.path(), QStringLiteral("b.bin:le:2:3")));
+    const QString cue = folder.filePath(QStringLiteral("disc.cue"));
+    QVERIFY(writeRaw(cue, trackFile("FILE \"a.bin\" BINARY", nullptr, "00:00:00") +
+                              trackFile("FILE \"b.bin\" BINARY", nullptr, "00:00:00", 2)));
+    QString whyNot;
+    const std::unique_ptr<DiscAudio> image = ImageAudio::open(cue, whyNot);
+    QVERIFY2(image, qPrintable(whyNot));
+    const QString swapped = folder.filePath(QStringLiteral("a.bin"));
+    QVERIFY(QFile::remove(swapped));
+    QCOMPARE(::mkfifo(QFile::encodeName(swapped).constData(), 0600), 0);
+    m_messages->clear();
+
+    PcmRing ring(10 * kSectorBytes);
+    const quint64 session = ring.reset();
+    QVERIFY(image->play(session, ring));
+    QVERIFY(ring.take(session, ring.buffered(session)) == expectedAudio({QStringLiteral("2:0:3")}));
+    QVERIFY2(m_messages->contains(QStringLiteral("a.bin is not a regular file")),
+             qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(ImageAudioTest)

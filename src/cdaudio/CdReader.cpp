@@ -40,6 +40,8 @@ private:
     std::shared_ptr<PcmRing> m_ring;
     AudioOutputStarter m_startOutput;
     std::unique_ptr<DiscAudio> m_disc;
+    // The last Open failed and said why: its Play has nothing more to tell.
+    bool m_toldWhyNotOpen = false;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -111,6 +113,7 @@ void CdReader::Work::run() {
             break;
         case Command::Close:
             m_disc.reset();
+            m_toldWhyNotOpen = false;
             break;
         }
     }
@@ -124,6 +127,7 @@ void CdReader::Work::run() {
 
 void CdReader::Work::openDisc(const DiscPlace& place) {
     m_disc.reset();
+    m_toldWhyNotOpen = true;
     const QString source = m_source(place);
     if (source.isEmpty()) {
         qCWarning(lcCdAudio) << "No CD drive";
@@ -131,6 +135,7 @@ void CdReader::Work::openDisc(const DiscPlace& place) {
     }
     QString whyNot;
     m_disc = openDiscAudio(source, whyNot);
+    m_toldWhyNotOpen = !m_disc;
     if (!m_disc)
         qCWarning(lcCdAudio).noquote() << whyNot;
     else
@@ -139,7 +144,8 @@ void CdReader::Work::openDisc(const DiscPlace& place) {
 
 void CdReader::Work::play(quint64 session) {
     if (!m_disc) {
-        qCWarning(lcCdAudio) << "Nothing to play: no disc is open";
+        if (!m_toldWhyNotOpen)
+            qCWarning(lcCdAudio) << "Nothing to play: no disc is open";
         return;
     }
     if (!m_disc->hasAudio()) {

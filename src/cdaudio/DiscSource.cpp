@@ -1,54 +1,54 @@
 #include "cdaudio/DiscSource.h"
 
-#include "cdaudio/CueFileLines.h"
-#include "cdaudio/DefaultCdDrive.h"
+#include "cdaudio/CueSheet.h"
+#include "cdaudio/CueSheetLines.h"
 #include "cdaudio/DriveMounts.h"
 #include "cdaudio/ImageSearch.h"
-#include "cdaudio/TrackFileNames.h"
+#include "cdaudio/RegularFile.h"
+#include "cdaudio/TrackFiles.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace DiscSource {
 
 namespace {
-constexpr qint64 kLargestSheet = 1024 * 1024;
+// A folder holds a disc's sheet or a few: reading more would only keep the reader busy.
+constexpr int kMostSheetsRead = 100;
 
-bool namesImage(const QString& sheet, const QString& folder, const QString& image) {
-    QFile file(sheet);
-    if (file.size() > kLargestSheet || !file.open(QIODevice::ReadOnly))
+bool namesImage(const QString& sheet, TrackFiles& files, const QString& image) {
+    QString whyNot;
+    const CueSheetLines::Sheet lines = CueSheetLines::read(CueSheet::textOf(sheet, whyNot));
+    if (!lines.malformed.isEmpty())
         return false;
-    for (const CueFileLines::File& named : CueFileLines::scan(file.readAll()).files) {
-        QString whyNot;
-        const QString path = TrackFileNames::resolve(folder, named.name, whyNot);
-        if (!path.isEmpty() && QFileInfo(path) == QFileInfo(image))
+    for (const CueSheetLines::File& named : lines.files)
+        if (files.resolve(named.name, whyNot) == image)
             return true;
-    }
     return false;
 }
 } // namespace
 
 QString cueSheetIn(const QString& folder, const QString& image) {
-    const QDir dir(folder);
+    TrackFiles files(folder);
     QStringList sheets;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        if (name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
-            sheets.append(dir.filePath(name));
-    if (!image.isEmpty())
-        for (const QString& sheet : sheets)
-            if (namesImage(sheet, folder, image))
-                return sheet;
+    for (const QString& name : files.names())
+        if (name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive) &&
+            RegularFile::isRegular(ImageSearch::pathIn(folder, name)))
+            sheets.append(ImageSearch::pathIn(folder, name));
+    const QString realImage = image.isEmpty() ? QString() : QFileInfo(image).canonicalFilePath();
+    if (!realImage.isEmpty())
+        for (qsizetype i = 0; i < std::min<qsizetype>(sheets.size(), kMostSheetsRead); ++i)
+            if (namesImage(sheets[i], files, realImage))
+                return sheets[i];
     return sheets.isEmpty() ? QString() : sheets.first();
 }
 
-QString choose(const DiscPlace& place) {
+QString choose(const DiscPlace& place, const std::function<QString()>& defaultDrive) {
     const QString folder = ImageSearch::patternOf(place.cdPath).folder;
     const QString sheet = cueSheetIn(folder, place.loadedImage);
     if (!sheet.isEmpty())
         return sheet;
     const QString drive = opticalDriveHolding(folder);
-    return drive.isEmpty() ? defaultCdDrive() : drive;
+    return drive.isEmpty() ? defaultDrive() : drive;
 }
 
 } // namespace DiscSource

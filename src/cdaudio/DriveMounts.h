@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Whether a folder is where the system mounts an optical drive's disc and no disc is mounted
@@ -7,10 +8,12 @@
 // answers this in a file of its own.
 bool isEmptyDriveMountPoint(const QString& folder);
 
-// The rule behind it, on the given mount tables: the folder is the mount point of an entry of
-// fstab for a CD or DVD device (/dev/sr*, /dev/scd*, /dev/cdrom*, /dev/dvd*) or a disc's file
-// system (iso9660, udf), and no line of mounts mounts anything on it.
-bool isEmptyDriveMountPoint(const QString& folder, const QString& fstab, const QString& mounts);
+// The rule behind it, on the texts of the mount tables: the folder is the mount point of an
+// entry of fstab for a CD or DVD device (/dev/sr*, /dev/scd*, /dev/cdrom*, /dev/dvd*) or a
+// disc's file system (iso9660, udf), and no line of mounts mounts anything on it. Only the
+// folder and fstab's drive entries are looked up in the file system: a mount that has stopped
+// answering elsewhere on the system is never asked.
+bool isEmptyDriveMountPoint(const QString& folder, const QByteArray& fstab, const QByteArray& mounts);
 
 // The device of the CD or DVD drive whose mounted disc holds folder, such as "/dev/sr0"; empty
 // text when folder lies on no such disc.

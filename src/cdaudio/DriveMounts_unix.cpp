@@ -1,5 +1,7 @@
 #include "cdaudio/DriveMounts.h"
 
+#include "cdaudio/MountTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,29 +9,6 @@
 #include <QStorageInfo>
 
 namespace {
-struct MountLine {
-    QString device;
-    QString mountPoint;
-    QString type;
-};
-
-// Mount tables write blanks and other awkward characters in octal, as "\040".
-QString unescaped(const QByteArray& field) {
-    QByteArray text;
-    for (qsizetype at = 0; at < field.size(); ++at) {
-        bool octal = false;
-        const int value =
-            field[at] == '\\' && at + 3 < field.size() ? field.mid(at + 1, 3).toInt(&octal, 8) : 0;
-        if (octal) {
-            text.append(char(value));
-            at += 3;
-        } else {
-            text.append(field[at]);
-        }
-    }
-    return QFile::decodeName(text);
-}
-
 // A folder named the same way whatever the path that leads to it.
 QString canonical(const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -37,18 +16,9 @@ QString canonical(const QString& path) {
     return resolved.isEmpty() ? absolute : resolved;
 }
 
-QList<MountLine> mountLines(const QString& table) {
-    QList<MountLine> lines;
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3 || fields[0].startsWith('#'))
-            continue;
-        lines.append({unescaped(fields[0]), canonical(unescaped(fields[1])), QString::fromLatin1(fields[2])});
-    }
-    return lines;
+QByteArray tableText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool isOpticalDevice(const QString& device) {
@@ -56,27 +26,30 @@ bool isOpticalDevice(const QString& device) {
     return name.match(device).hasMatch();
 }
 
-bool isOpticalDrive(const MountLine& line) {
+bool isOpticalDrive(const MountTable::Entry& entry) {
     static const QRegularExpression discFileSystem(QStringLiteral("(^|,)(iso9660|udf)(,|$)"));
-    return isOpticalDevice(line.device) || discFileSystem.match(line.type).hasMatch();
+    return isOpticalDevice(entry.device) || discFileSystem.match(entry.type).hasMatch();
 }
 } // namespace
 
-bool isEmptyDriveMountPoint(const QString& folder, const QString& fstab, const QString& mounts) {
+bool isEmptyDriveMountPoint(const QString& folder, const QByteArray& fstab, const QByteArray& mounts) {
     const QString place = canonical(folder);
     bool driveMountsHere = false;
-    for (const MountLine& line : mountLines(fstab))
-        driveMountsHere = driveMountsHere || (line.mountPoint == place && isOpticalDrive(line));
+    for (const MountTable::Entry& entry : MountTable::entries(fstab))
+        // fstab may name the folder through a link (/media/cdrom for /media/cdrom0).
+        driveMountsHere = driveMountsHere || (isOpticalDrive(entry) && canonical(entry.mountPoint) == place);
     if (!driveMountsHere)
         return false;
-    for (const MountLine& line : mountLines(mounts))
-        if (line.mountPoint == place)
+    // The kernel writes mount points as they really are.
+    for (const MountTable::Entry& entry : MountTable::entries(mounts))
+        if (QDir::cleanPath(entry.mountPoint) == place)
             return false;
     return true;
 }
 
 bool isEmptyDriveMountPoint(const QString& folder) {
-    return isEmptyDriveMountPoint(folder, QStringLiteral("/etc/fstab"), QStringLiteral("/proc/self/mounts"));
+    return isEmptyDriveMountPoint(folder, tableText(QStringLiteral("/etc/fstab")),
+                                  tableText(QStringLiteral("/proc/self/mounts")));
 }
 
 QString opticalDriveHolding(const QString& folder) {

@@ -6,12 +6,22 @@
 #include "cdaudio/SpanReader.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 // A third of a second a push: the ring takes it in one piece and a Stop is seen soon after.
 constexpr qint64 kBlockFrames = 25 * SpanReader::kSectorFrames;
+// A sheet may leave out each of its 99 tracks: the line names the first few.
+constexpr qsizetype kProblemsNamed = 3;
+
+QString oneLine(const QStringList& problems) {
+    QString line = problems.first(std::min(problems.size(), kProblemsNamed)).join(QStringLiteral("; "));
+    if (problems.size() > kProblemsNamed)
+        line += QStringLiteral("; and %1 more").arg(problems.size() - kProblemsNamed);
+    return line;
+}
 } // namespace
 
 ImageAudio::ImageAudio(const QString& sheet, const QList<ImageTrack>& tracks)
@@ -19,12 +29,14 @@ ImageAudio::ImageAudio(const QString& sheet, const QList<ImageTrack>& tracks)
 
 std::unique_ptr<DiscAudio> ImageAudio::open(const QString& cueSheet, QString& whyNot) {
     const CueSheet::AudioTracks sheet = CueSheet::read(cueSheet);
-    for (const QString& problem : sheet.problems)
-        qCWarning(lcCdAudio).noquote() << problem;
+    // A sheet is told about in one line, however much is wrong with it.
     if (!sheet.isSheet) {
-        whyNot = QStringLiteral("No disc image at %1").arg(cueSheet);
+        whyNot = QStringLiteral("No disc image in %1: %2")
+                     .arg(QFileInfo(cueSheet).absolutePath(), sheet.problems.join(QStringLiteral("; ")));
         return nullptr;
     }
+    if (!sheet.problems.isEmpty())
+        qCWarning(lcCdAudio).noquote() << oneLine(sheet.problems);
     return std::unique_ptr<DiscAudio>(new ImageAudio(cueSheet, sheet.tracks));
 }
 

@@ -24,4 +24,17 @@ QString firstMatch(const QStringList& names, const QString& prefix) {
     return first ? *first : QString();
 }
 
+QStringList matchesInOrder(const QStringList& names, const QString& prefix) {
+    QStringList matching;
+    for (const QString& name : names)
+        if (matches(name, prefix))
+            matching.append(name);
+    matching.sort();
+    return matching;
+}
+
+QString pathIn(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 } // namespace ImageSearch

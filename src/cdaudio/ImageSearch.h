@@ -24,4 +24,11 @@ bool matches(const QString& name, const QString& prefix);
 // which the file system lists its entries; empty text when none matches.
 QString firstMatch(const QStringList& names, const QString& prefix);
 
+// Every matching name, in name order.
+QStringList matchesInOrder(const QStringList& names, const QString& prefix);
+
+// The path of a name in a folder, both taken literally: a name may begin with ":", which Qt's
+// own path functions take for one of the program's resources.
+QString pathIn(const QString& folder, const QString& name);
+
 } // namespace ImageSearch

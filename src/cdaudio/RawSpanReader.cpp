@@ -1,14 +1,23 @@
 #include "cdaudio/RawSpanReader.h"
 
+#include "cdaudio/RegularFile.h"
+
 #include <algorithm>
 #include <utility>
 
-RawSpanReader::RawSpanReader(const QString& path, bool bigEndian) : m_file(path), m_bigEndian(bigEndian) {}
+RawSpanReader::RawSpanReader(bool bigEndian) : m_bigEndian(bigEndian) {}
 
 std::unique_ptr<SpanReader> RawSpanReader::open(const AudioSpan& span, QString& whyNot) {
-    std::unique_ptr<RawSpanReader> reader(new RawSpanReader(span.file, span.order == SampleOrder::BigEndian));
+    // The file may have become a pipe or a device since the sheet was read.
+    RegularFile file(span.file);
+    if (!file.isOpen()) {
+        whyNot = file.whyNot();
+        return nullptr;
+    }
+    std::unique_ptr<RawSpanReader> reader(new RawSpanReader(span.order == SampleOrder::BigEndian));
     const qint64 start = span.firstSector * kSectorFrames * kFrameBytes;
-    if (!reader->m_file.open(QIODevice::ReadOnly) || !reader->m_file.seek(start)) {
+    if (!reader->m_file.open(file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+        !reader->m_file.seek(start)) {
         whyNot = QStringLiteral("Cannot read %1: %2").arg(span.file, reader->m_file.errorString());
         return nullptr;
     }

@@ -13,7 +13,7 @@ public:
     qint64 framesAvailable() const override { return m_framesLeft; }
 
 private:
-    RawSpanReader(const QString& path, bool bigEndian);
+    explicit RawSpanReader(bool bigEndian);
 
     QFile m_file;
     bool m_bigEndian;

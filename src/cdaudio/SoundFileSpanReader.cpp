@@ -1,6 +1,8 @@
 #include "cdaudio/SoundFileSpanReader.h"
 
-#include <QFile>
+#include "cdaudio/RegularFile.h"
+#include "cdaudio/SoundFileFormat.h"
+
 #include <QtEndian>
 
 #include <sndfile.h>
@@ -18,14 +20,29 @@ void SoundFileSpanReader::Closer::operator()(SNDFILE* file) const {
 SoundFileSpanReader::SoundFileSpanReader(SNDFILE* file, int channels) : m_file(file), m_channels(channels) {}
 
 std::unique_ptr<SpanReader> SoundFileSpanReader::open(const AudioSpan& span, QString& whyNot) {
+    // The file may have become a pipe or a device since the sheet was read.
+    RegularFile opened(span.file);
+    if (!opened.isOpen()) {
+        whyNot = opened.whyNot();
+        return nullptr;
+    }
+    const SoundFileFormat::Format format = SoundFileFormat::of(opened);
+    if (format == SoundFileFormat::Format::None) {
+        whyNot = QStringLiteral("%1 is no WAVE, AIFF, FLAC, Ogg Vorbis or MP3 file").arg(span.file);
+        return nullptr;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(span.file).constData(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(opened.release(), SFM_READ, &info, SF_TRUE);
     if (!file) {
         whyNot =
             QStringLiteral("Cannot decode %1: %2").arg(span.file, QString::fromUtf8(sf_strerror(nullptr)));
         return nullptr;
     }
     std::unique_ptr<SoundFileSpanReader> reader(new SoundFileSpanReader(file, info.channels));
+    if (!SoundFileFormat::opensAs(format, info.format)) {
+        whyNot = QStringLiteral("Cannot decode %1: it is not what its header says").arg(span.file);
+        return nullptr;
+    }
     // Floating-point files hold samples from -1 to 1: scale them to the 16-bit range.
     sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     if (info.samplerate != kCdRate) {

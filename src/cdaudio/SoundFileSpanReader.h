@@ -7,7 +7,8 @@
 
 typedef struct sf_private_tag SNDFILE;
 
-// A stretch of a sound file decoded by libsndfile (WAVE, FLAC, Ogg Vorbis, MP3, AIFF). Mono is
+// A stretch of a sound file decoded by libsndfile (WAVE, FLAC, Ogg Vorbis, MP3, AIFF, each
+// checked by its header before libsndfile sees it; anything else is refused). Mono is
 // played on both channels; other rates than the CD's 44.1 kHz, and more than two channels, are
 // refused, since playing them as CD audio would change their pitch or mix them wrongly.
 class SoundFileSpanReader : public SpanReader {

@@ -1,8 +1,24 @@
 #include "disc/DiscController.h"
 
 #include "disc/DiscFiles.h"
+#include "disc/DiscQuery.h"
 #include "disc/DiscView.h"
+#include "disc/ImageHeader.h"
 #include "disc/MMControl.h"
+
+namespace {
+// Marks a disc command as running for as long as it does.
+class Running {
+public:
+    explicit Running(bool& running) : m_running(running) { m_running = true; }
+    ~Running() { m_running = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& m_running;
+};
+} // namespace
 
 DiscController::DiscController(DiscView& view, MMControl& MMControl1)
     : m_view(view), m_MMControl1(MMControl1) {}
@@ -24,6 +40,9 @@ void DiscController::device(const char* command) {
 }
 
 void DiscController::loadCd() {
+    if (m_running)
+        return;
+    const Running running(m_running);
     // The load fails until its last step has run; a failure anywhere goes to the error step.
     const bool loadFailed = !loadSteps();
     if (loadFailed) {
@@ -42,15 +61,16 @@ bool DiscController::loadSteps() {
     activityLine(QString());
     activityLine(QStringLiteral("Searching CD..."));
 
+    // A disc that does not answer in time is a drive that is not ready.
     const QString cdPath = m_view.CDPath();
-    const auto volume = DiscFiles::volumeLabelOf(cdPath);
+    const auto volume = DiscQuery::ask([cdPath] { return DiscFiles::volumeLabelOf(cdPath); });
     if (!volume)
         return false;
     const QString label = volume->isEmpty() ? QStringLiteral("[No Name]") : *volume;
     m_view.setVolumeLine(QStringLiteral("CD Volume:  ") + label);
     activityLine(QStringLiteral("CD Volume:  ") + label);
 
-    const auto image = DiscFiles::firstImageIn(cdPath);
+    const auto image = DiscQuery::ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (!image)
         return false;
     m_LoadedImage = *image;
@@ -64,8 +84,10 @@ bool DiscController::loadSteps() {
     statusLine(QStringLiteral("SCU -->GO"));
     m_LoadedImage = cdPath + m_LoadedImage;
     activityLine(QStringLiteral("Loading ") + m_LoadedImage + QStringLiteral("..."));
-    if (!m_view.DumpImageHeader(m_LoadedImage))
+    const auto header = DiscQuery::ask([path = m_LoadedImage] { return ImageHeader::read(path); });
+    if (!header)
         return false;
+    m_view.DumpImageHeader(*header);
     activityAppend(QStringLiteral("done"));
 
     m_view.showDiscPicture(true);
@@ -74,10 +96,14 @@ bool DiscController::loadSteps() {
 }
 
 void DiscController::play() {
+    if (m_running)
+        return;
+    const Running running(m_running);
     statusLine(QStringLiteral("SCU -->CDPLAY"));
     const QString cdPath = m_view.CDPath();
-    // A drive that is not ready holds no disc, so it cannot hold the loaded one.
-    const auto image = DiscFiles::firstImageIn(cdPath);
+    // A drive that is not ready, or does not answer in time, holds no disc, so it cannot hold
+    // the loaded one.
+    const auto image = DiscQuery::ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (image && cdPath + *image == m_LoadedImage) {
         activityLine(QStringLiteral("Loading music..."));
         device("Open");
@@ -94,6 +120,8 @@ void DiscController::play() {
 }
 
 void DiscController::reset() {
+    if (m_running)
+        return;
     statusLine(QStringLiteral("SCU -->RESET"));
     m_view.setActivity(QStringLiteral("Loading..."));
     activityLine(QStringLiteral("SCU reset..."));
@@ -108,6 +136,8 @@ void DiscController::reset() {
 }
 
 void DiscController::unload() {
+    if (m_running)
+        return;
     activityLine(QStringLiteral("Unloading..."));
     device("Stop");
     device("Close");

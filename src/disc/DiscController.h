@@ -7,7 +7,10 @@ class MMControl;
 
 // The File menu's disc commands: Load CD, Play, Reset and Unload. Each runs its script of
 // console lines and state changes to the end inside its menu event, showing them through the
-// main window's view and giving the CD audio device its commands through MMControl1.
+// main window's view and giving the CD audio device its commands through MMControl1. Load CD
+// and Play ask the disc off the user-interface thread and wait for it with the window
+// painting (DiscQuery); no other disc command begins meanwhile: one that comes then is not
+// run.
 class DiscController {
 public:
     DiscController(DiscView& view, MMControl& MMControl1);
@@ -19,6 +22,8 @@ public:
 
     // The full path of the image found by the last Load CD: CDPath followed by its name.
     const QString& LoadedImage() const { return m_LoadedImage; }
+    // Whether a disc command is under way: waiting for the disc, or for its message box.
+    bool isRunning() const { return m_running; }
 
 private:
     bool loadSteps();
@@ -30,4 +35,5 @@ private:
     DiscView& m_view;
     MMControl& m_MMControl1;
     QString m_LoadedImage;
+    bool m_running = false;
 };

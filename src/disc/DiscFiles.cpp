@@ -2,6 +2,7 @@
 
 #include "cdaudio/DriveMounts.h"
 #include "cdaudio/ImageSearch.h"
+#include "cdaudio/RegularFile.h"
 #include "disc/VolumeLabel.h"
 
 #include <QDir>
@@ -32,10 +33,14 @@ std::optional<QString> firstImageIn(const QString& cdPath) {
     const ImageSearch::Pattern path = ImageSearch::patternOf(cdPath);
     if (!ready(cdPath, path.folder))
         return std::nullopt;
-    // Plain files only: a named pipe or a device called *.bin is no disc image, and opening a
-    // pipe would wait for a writer that never comes.
+    // Regular files only: a named pipe, a device or a folder called *.bin, or a link to one, is
+    // no disc image (opening a pipe would wait for a writer that never comes), and the search
+    // goes on to the next name.
     const QStringList names = QDir(path.folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    return ImageSearch::firstMatch(names, path.prefix);
+    for (const QString& name : ImageSearch::matchesInOrder(names, path.prefix))
+        if (RegularFile::isRegular(ImageSearch::pathIn(path.folder, name)))
+            return name;
+    return QString();
 }
 
 } // namespace DiscFiles

@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "disc/DiscState.h"
 
+#include <QByteArray>
 #include <QString>
 
 // What the disc commands need of the main window: its console panes, status panels 1 and 2,
@@ -16,8 +17,8 @@ public:
     virtual void showDiscState(DiscState state) = 0;
     virtual void setVolumeLine(const QString& text) = 0;
     virtual void showDiscPicture(bool discIn) = 0;
-    // Lists the image's first 100 bytes in the activity pane; false when it cannot be read.
-    [[nodiscard]] virtual bool DumpImageHeader(const QString& path) = 0;
+    // Lists the image's first 100 bytes, which the disc commands have read, in the activity pane.
+    virtual void DumpImageHeader(const QByteArray& header) = 0;
     virtual QString CDPath() const = 0;
     // A modal message box with the program's title and an OK button; returns once it is closed.
     virtual void inform(const QString& text) = 0;

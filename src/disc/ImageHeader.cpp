@@ -1,15 +1,16 @@
 #include "disc/ImageHeader.h"
 
-#include <QFile>
+#include "cdaudio/RegularFile.h"
 
 namespace ImageHeader {
 
 std::optional<QByteArray> read(const QString& path) {
-    QFile image(path);
-    if (!image.open(QIODevice::ReadOnly))
+    // The image may have become a pipe or a device since the search found it.
+    const RegularFile image(path);
+    if (!image.isOpen())
         return std::nullopt;
     // Only the first bytes are read, so a large image lists as fast as a small one.
-    QByteArray bytes = image.read(length);
+    QByteArray bytes = image.read(0, length);
     if (bytes.size() != length)
         return std::nullopt;
     return bytes;

@@ -10,8 +10,9 @@ namespace ImageHeader {
 
 inline constexpr int length = 100;
 
-// The first 100 bytes of the file; nothing when it cannot be opened or read, or is shorter,
-// since a file of fewer than 100 bytes is no disc image.
+// The first 100 bytes of the file; nothing when it is no regular file, cannot be opened or read,
+// or is shorter, since a file of fewer than 100 bytes is no disc image. Asks the file system:
+// never on the user-interface thread.
 std::optional<QByteArray> read(const QString& path);
 
 // One listing line: the decimal value filled with blanks to three characters, two blanks,

@@ -22,7 +22,8 @@ private:
 } // namespace
 
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice(std::function<DiscPlace()> place) {
-    return std::make_unique<SystemCdAudioDevice>(std::move(place), &DiscSource::choose);
+    return std::make_unique<SystemCdAudioDevice>(
+        std::move(place), [](const DiscPlace& at) { return DiscSource::choose(at, defaultCdDrive); });
 }
 
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice() {

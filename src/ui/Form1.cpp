@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <utility>
+
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
     : QMainWindow(parent),
       MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice([this] {
@@ -48,23 +50,42 @@ void Form1::prepare() {
 
 void Form1::connectCommands() {
     for (QAction* placeholder : {mnuFilePause, mnuOpsGame, mnuOpsVid, mnuOpsSnd})
-        connect(placeholder, &QAction::triggered, this, &Form1::showPlaceholderMessage);
-    connect(mnuOpsCon, &QAction::triggered, this, &Form1::showControlsMessage);
-    connect(mnuOpsCD, &QAction::triggered, this, &Form1::openCdOptions);
-    connect(mnuHelpAbout, &QAction::triggered, this, &Form1::openAbout);
-    connect(mnuHelpRM, &QAction::triggered, this, [this] { openHelpDocument(QStringLiteral("readme.txt")); });
-    connect(mnuHelpFAQ, &QAction::triggered, this, [this] { openHelpDocument(QStringLiteral("faq.txt")); });
-    connect(mnuHelpCL, &QAction::triggered, this, [this] { openHelpDocument(QStringLiteral("compat.txt")); });
-    connect(mnuFileExit, &QAction::triggered, this, &Form1::exitCommand);
-    connect(mnuFileLoad, &QAction::triggered, this, [this] { m_disc->loadCd(); });
-    connect(mnuFilePlay, &QAction::triggered, this, [this] { m_disc->play(); });
-    connect(mnuFileReset, &QAction::triggered, this, [this] { m_disc->reset(); });
-    connect(mnuFileULoad, &QAction::triggered, this, [this] { m_disc->unload(); });
+        connectCommand(placeholder, [this] { showPlaceholderMessage(); });
+    connectCommand(mnuOpsCon, [this] { showControlsMessage(); });
+    connectCommand(mnuOpsCD, [this] { openCdOptions(); });
+    connectCommand(mnuHelpAbout, [this] { openAbout(); });
+    connectCommand(mnuHelpRM, [this] { openHelpDocument(QStringLiteral("readme.txt")); });
+    connectCommand(mnuHelpFAQ, [this] { openHelpDocument(QStringLiteral("faq.txt")); });
+    connectCommand(mnuHelpCL, [this] { openHelpDocument(QStringLiteral("compat.txt")); });
+    connectCommand(mnuFileExit, [this] { exitCommand(); });
+    connectCommand(mnuFileLoad, [this] { m_disc->loadCd(); });
+    connectCommand(mnuFilePlay, [this] { m_disc->play(); });
+    connectCommand(mnuFileReset, [this] { m_disc->reset(); });
+    connectCommand(mnuFileULoad, [this] { m_disc->unload(); });
     // The end of the desktop session ends the program's event loop without a close request; it
     // releases the device as a close request would.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (!m_ending)
             stopAndCloseDevice();
+    });
+}
+
+// A disc command waits for the disc with the window painting, and its message box waits for
+// the user; meanwhile no other command runs. One chosen then (the accessibility bus delivers
+// choices while the window waits) is chosen again once the disc command has ended, and runs if
+// its item is still enabled; a close request waits the same way.
+void Form1::connectCommand(QAction* item, std::function<void()> command) {
+    connect(item, &QAction::triggered, this, [this, item, command = std::move(command)] {
+        if (m_disc->isRunning()) {
+            m_chosenMeanwhile.append(item);
+            return;
+        }
+        command();
+        for (const QPointer<QAction>& chosen : std::exchange(m_chosenMeanwhile, {}))
+            if (chosen)
+                QMetaObject::invokeMethod(chosen, &QAction::trigger, Qt::QueuedConnection);
+        if (std::exchange(m_closeMeanwhile, false))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 }
 
@@ -92,22 +113,18 @@ void Form1::ConsoleWrite(const QString& text, ConsoleMode mode) {
     writePane(text, mode);
 }
 
-bool Form1::DumpImageHeader(const QString& path) {
+void Form1::DumpImageHeader(const QByteArray& header) {
     // The listing is written into an emptied pane, so its first line is empty; the kept text
-    // comes back afterwards, also when the image cannot be read, since the pane is the only log.
+    // comes back afterwards.
     Text1->holdTextAside();
-    const auto header = ImageHeader::read(path);
-    if (header) {
-        for (const char byte : *header) {
-            const auto value = static_cast<unsigned char>(byte);
-            const QString listed = ImageHeader::line(value);
-            ConsoleWrite(listed.left(3), ActivityNewLine);
-            ConsoleWrite(listed.mid(3), ActivityAppend);
-        }
+    for (const char byte : header) {
+        const auto value = static_cast<unsigned char>(byte);
+        const QString listed = ImageHeader::line(value);
+        ConsoleWrite(listed.left(3), ActivityNewLine);
+        ConsoleWrite(listed.mid(3), ActivityAppend);
     }
     Text1->bringTextBack();
     ConsoleWrite(QString(), ActivityAppend);
-    return header.has_value();
 }
 
 void Form1::setActivity(const QString& text) {
@@ -210,6 +227,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     // While the CD options dialog or the About window is open the main window takes no input,
     // a close request included.
     if (isLocked()) {
+        event->ignore();
+        return;
+    }
+    if (m_disc->isRunning()) {
+        m_closeMeanwhile = true;
         event->ignore();
         return;
     }

@@ -4,9 +4,11 @@
 #include "disc/MMControl.h"
 #include "ui/MainWindowFace.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class DiscController;
@@ -28,8 +30,8 @@ public:
     bool load(QString* failure);
 
     void ConsoleWrite(const QString& text, ConsoleMode mode) override;
-    // Lists the image's first 100 bytes; false when the image cannot be read.
-    [[nodiscard]] bool DumpImageHeader(const QString& path) override;
+    // Lists the image's first 100 bytes, read by the disc commands.
+    void DumpImageHeader(const QByteArray& header) override;
 
     QString CDPath() const override { return m_CDPath; }
     void setCDPath(const QString& path) { m_CDPath = path; }
@@ -43,6 +45,7 @@ protected:
 
 private:
     void connectCommands();
+    void connectCommand(QAction* item, std::function<void()> command);
 
     void setActivity(const QString& text) override;
     void showDiscState(DiscState state) override;
@@ -66,6 +69,9 @@ private:
     std::unique_ptr<DiscController> m_disc;
     // The CD options dialog or the About window while it holds the main window.
     QPointer<QWidget> m_lockedBy;
+    // What was chosen, or asked to close the window, while a disc command was under way.
+    QList<QPointer<QAction>> m_chosenMeanwhile;
+    bool m_closeMeanwhile = false;
     QString m_CDPath;
     QString m_VersionText;
     QString m_VideoMode;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "disc/DiscView.h"
-#include "disc/ImageHeader.h"
 
+#include <QList>
 #include <QStringList>
 
 // Stands in for the main window under the disc commands: it keeps what they show, as plain
@@ -16,7 +16,7 @@ public:
     QString volumeLine = QStringLiteral("CD Volume:  N/A");
     bool discIn = false;
     QString cdPath;
-    QStringList listed;
+    QList<QByteArray> listed;
     QStringList boxes;
 
     void ConsoleWrite(const QString& text, ConsoleMode mode) override {
@@ -43,10 +43,7 @@ public:
     }
     void setVolumeLine(const QString& text) override { volumeLine = text; }
     void showDiscPicture(bool in) override { discIn = in; }
-    bool DumpImageHeader(const QString& path) override {
-        listed.append(path);
-        return ImageHeader::read(path).has_value();
-    }
+    void DumpImageHeader(const QByteArray& header) override { listed.append(header); }
     QString CDPath() const override { return cdPath; }
     void inform(const QString& text) override { boxes.append(text); }
 };
