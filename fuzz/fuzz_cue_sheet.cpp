@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the cue-sheet reader as a sheet beside a few track files. Besides not
 // crashing, what it yields must be playable: every file it names lies inside the sheet's folder
 // (whatever the sheet says), every stretch starts at a sector of its file and has sectors to
-// play, every track has sound from a file, and the tracks come in the sheet's order.
+// play, every track has sound from a file, and the tracks come in the sheet's order. A sheet that
+// Palvo's own checks let through is one that libcue reads.
 
 #include "cdaudio/CueSheet.h"
 
@@ -44,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray sheet(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString& folder = discFolder();
     const CueSheet::AudioTracks found = CueSheet::parse(sheet, folder);
+    for (const QString& problem : found.problems)
+        require(!problem.contains(QLatin1String("the cue reader cannot read it")),
+                "libcue refused the sheet");
 
     int lastNumber = 0;
     for (const ImageTrack& track : found.tracks) {

@@ -9,8 +9,47 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
+// What the process writes on its standard error while it lives: libcue writes there itself, on
+// every sheet it cannot read.
+class StderrCapture {
+public:
+    StderrCapture() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        restore();
+        std::fclose(m_file);
+    }
+    QByteArray text() {
+        restore();
+        std::rewind(m_file);
+        QByteArray written;
+        char piece[256];
+        while (const std::size_t size = std::fread(piece, 1, sizeof piece, m_file))
+            written.append(piece, qsizetype(size));
+        return written;
+    }
+
+private:
+    void restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    std::FILE* m_file;
+    int m_saved;
+};
+
 // Writes each entry below root: a sound file's header for .wav and .flac names, else a few
 // sectors of silence. A name ending in "/" is a folder, "name->target" a symbolic link, and
 // "fifo:name" a named pipe.
@@ -263,7 +302,10 @@ void CueSheetTest::tracks() {
     QVERIFY(QDir().mkpath(folder));
     createFiles(folder, files);
 
+    StderrCapture stderrText;
     const CueSheet::AudioTracks found = CueSheet::parse(sheet, folder);
+    // Whatever the sheet holds, the cue reader says nothing of it on standard error.
+    QCOMPARE(stderrText.text(), QByteArray());
     QCOMPARE(describe(found.tracks, folder), tracks);
     const QString problems = found.problems.join(QLatin1Char('\n'));
     QVERIFY2(problem.isEmpty() ? tracks.isEmpty() || problems.isEmpty() : problems.contains(problem),

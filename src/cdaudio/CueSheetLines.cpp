@@ -119,6 +119,8 @@ private:
             return fail(QStringLiteral("a track of no known mode"));
         Track added;
         added.audio = mode == "AUDIO";
+        // Only audio or data matters for playing.
+        sheet.plain += "  TRACK " + QByteArray::number(number) + (added.audio ? " AUDIO\n" : " MODE1/2352\n");
         sheet.tracks.append(added);
         return true;
     }
@@ -142,6 +144,9 @@ private:
             current.index1 = sectors;
             current.fileAtIndex1 = file;
         }
+        // The later indexes mark places inside a track, which playing does not use.
+        if (number <= 1)
+            sheet.plain += "    INDEX 0" + QByteArray::number(number) + ' ' + words[1] + '\n';
         return true;
     }
 
@@ -152,8 +157,10 @@ private:
         if (sectors < 0)
             return fail(
                 QStringLiteral("a %1 that is no time or lies beyond 99:59:74").arg(QLatin1String(keyword)));
-        if (keyword == "PREGAP")
+        if (keyword == "PREGAP") {
             sheet.tracks.last().pregap = sectors;
+            sheet.plain += "    PREGAP " + rest.simplified().split(' ')[0] + '\n';
+        }
         return true;
     }
 
@@ -168,6 +175,9 @@ Sheet read(const QByteArray& text) {
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
     Reader reader;
+    // The reader of the plain form needs a file above the tracks, and it reads each index as
+    // written, within whichever file: which file holds it is told by the files list alone.
+    reader.sheet.plain = "FILE \"0\" BINARY\n";
     int number = 0;
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\n');
