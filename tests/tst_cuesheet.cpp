@@ -247,6 +247,11 @@ void CueSheetTest::tracks_data() {
     QTest::newRow("no INDEX 01") << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n")
                                  << QStringList{"t.bin"} << ""
                                  << "Track 1 has no INDEX 01";
+    QTest::newRow("a track with no index, the next with index 2 and 1")
+        << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n    FLAGS DCP\n  TRACK 02 AUDIO\n"
+                      "    INDEX 02 00:00:01\n    INDEX 1 0:0:5\n")
+        << QStringList{"t.bin"} << "2: t.bin le 5+end"
+        << "Track 1 has no INDEX 01";
     QTest::newRow("no FILE") << QByteArray("TRACK 01 AUDIO\n  INDEX 01 00:00:00\n") << QStringList{} << ""
                              << "Track 1 has no INDEX 01 in a FILE";
     QTest::newRow("indexes out of order") << QByteArray("FILE t.bin BINARY\n  TRACK 01 AUDIO\n"

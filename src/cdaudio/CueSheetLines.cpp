@@ -43,6 +43,13 @@ qint64 sectorsOf(const QByteArray& time) {
     return (qint64(minutes) * 60 + seconds) * kFramesPerSecond + frames;
 }
 
+// sectors as minutes:seconds:frames, two digits each.
+QByteArray timeText(qint64 sectors) {
+    const auto twoDigits = [](qint64 value) { return QByteArray::number(value).rightJustified(2, '0'); };
+    return twoDigits(sectors / kFramesPerSecond / 60) + ':' + twoDigits(sectors / kFramesPerSecond % 60) +
+           ':' + twoDigits(sectors % kFramesPerSecond);
+}
+
 bool isDataMode(const QByteArray& mode) {
     static const QSet<QByteArray> modes{"CDG",        "MODE1/2048", "MODE1/2352", "MODE2/2048", "MODE2/2324",
                                         "MODE2/2336", "MODE2/2352", "CDI/2336",   "CDI/2352"};
@@ -78,6 +85,13 @@ public:
     }
 
     void atLine(int number) { m_line = number; }
+
+    // The plain form's reader wants at least one line under each TRACK; a track that has none
+    // gets a gap of no length, which changes nothing.
+    void endTrack() {
+        if (m_trackLineEnd == sheet.plain.size())
+            sheet.plain += "    PREGAP 00:00:00\n";
+    }
 
 private:
     bool fail(const QString& what) {
@@ -119,8 +133,10 @@ private:
             return fail(QStringLiteral("a track of no known mode"));
         Track added;
         added.audio = mode == "AUDIO";
+        endTrack();
         // Only audio or data matters for playing.
         sheet.plain += "  TRACK " + QByteArray::number(number) + (added.audio ? " AUDIO\n" : " MODE1/2352\n");
+        m_trackLineEnd = sheet.plain.size();
         sheet.tracks.append(added);
         return true;
     }
@@ -144,9 +160,8 @@ private:
             current.index1 = sectors;
             current.fileAtIndex1 = file;
         }
-        // The later indexes mark places inside a track, which playing does not use.
-        if (number <= 1)
-            sheet.plain += "    INDEX 0" + QByteArray::number(number) + ' ' + words[1] + '\n';
+        sheet.plain +=
+            "    INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + timeText(sectors) + '\n';
         return true;
     }
 
@@ -159,12 +174,13 @@ private:
                 QStringLiteral("a %1 that is no time or lies beyond 99:59:74").arg(QLatin1String(keyword)));
         if (keyword == "PREGAP") {
             sheet.tracks.last().pregap = sectors;
-            sheet.plain += "    PREGAP " + rest.simplified().split(' ')[0] + '\n';
+            sheet.plain += "    PREGAP " + timeText(sectors) + '\n';
         }
         return true;
     }
 
     int m_line = 0;
+    qsizetype m_trackLineEnd = -1;
 };
 } // namespace
 
@@ -190,8 +206,9 @@ Sheet read(const QByteArray& text) {
         const QByteArray keyword = (blank < 0 ? line : line.left(blank)).toUpper();
         const QByteArray words = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
         if (!reader.line(keyword, words))
-            break;
+            return reader.sheet;
     }
+    reader.endTrack();
     return reader.sheet;
 }
 
