@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CdDrive;
+class AudioDrive;
 struct CdTrack;
 
 // The audio tracks of a CD in a drive, read through libcdio. A drive often reads on the second
@@ -14,6 +14,7 @@ class DriveAudio : public DiscAudio {
 public:
     // Opens the drive's device; null, with the reason in whyNot, when there is no readable disc.
     static std::unique_ptr<DiscAudio> open(const QString& device, QString& whyNot);
+    explicit DriveAudio(std::unique_ptr<AudioDrive> drive);
     ~DriveAudio() override;
 
     QString source() const override;
@@ -23,9 +24,8 @@ public:
 private:
     enum class Outcome { Played, Abandoned, GaveUp };
 
-    explicit DriveAudio(std::unique_ptr<CdDrive> drive);
     Outcome playTrack(quint64 session, PcmRing& ring, const CdTrack& track, int& failedInARow);
     bool readBlock(quint64 session, PcmRing& ring, int sector, int count, char* into);
 
-    std::unique_ptr<CdDrive> m_drive;
+    std::unique_ptr<AudioDrive> m_drive;
 };
