@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 
@@ -17,9 +18,10 @@ AudioOutputFactory* load() {
     QPluginLoader loader(path);
     const QString iid = loader.metaData().value(QLatin1String("IID")).toString();
     if (iid != QLatin1String(PALVO_AUDIO_OUTPUT_FACTORY_IID)) {
+        const QString what = QFileInfo::exists(path) ? QStringLiteral("%1 is not Palvo's audio output module")
+                                                     : QStringLiteral("No audio output module at %1");
         qCWarning(lcCdAudio).noquote()
-            << QStringLiteral("No audio output module at %1; the CD plays silently")
-                   .arg(QDir::toNativeSeparators(path));
+            << what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("; the CD plays silently");
         return nullptr;
     }
     // Outputs may still run the module's code while the program ends.
