@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void playsTheAudioTrackBitForBit();
     void stopAndCloseEndPlayback();
     void aShortTrackFilePlaysWhatItHolds();
+    void aTrackShorterThanTheBufferPlaysWhole_data();
     void aTrackShorterThanTheBufferPlaysWhole();
     void theFirstSampleComesOnceTheDiscHasAnswered();
     void survivesTheSoundServerGoingAway();
@@ -104,6 +106,8 @@ private:
     QString recordingPath();
 
     NullSoundServer m_server;
+    // Started for the tests that also run on PipeWire's pulse server.
+    std::unique_ptr<NullSoundServer> m_pipeWire;
     QTemporaryDir m_temp;
     std::unique_ptr<CdAudioMessages> m_messages;
 };
@@ -225,11 +229,31 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     QCOMPARE(after.count('\0'), after.size());
 }
 
-// Shorter than what the stream holds before it starts: the end of the audio starts it.
+void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole_data() {
+    QTest::addColumn<bool>("onPipeWire");
+    QTest::newRow("PulseAudio") << false;
+    QTest::newRow("PipeWire") << true;
+}
+
+// Shorter than what the stream holds before it starts: the end of the audio starts it, on
+// either server.
 void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
+    QFETCH(bool, onPipeWire);
+    if (onPipeWire && !NullSoundServer::installed(NullSoundServer::Kind::PipeWire))
+        QSKIP("pipewire, wireplumber, pipewire-pulse and dbus-daemon are needed to play on PipeWire");
+    if (onPipeWire && !m_pipeWire) {
+        m_pipeWire = std::make_unique<NullSoundServer>(NullSoundServer::Kind::PipeWire);
+        m_pipeWire->becomeDefault();
+        QString error;
+        QVERIFY2(m_pipeWire->start(error), qPrintable(error));
+    }
+    NullSoundServer& server = onPipeWire ? *m_pipeWire : m_server;
+    server.becomeDefault();
+    const auto backToPulseAudio = qScopeGuard([this] { m_server.becomeDefault(); });
+
     constexpr int kSectors = 30;
     const QByteArray expected = FakeDrive::audio(0, kSectors);
-    MonitorRecording recording(m_server, recordingPath());
+    MonitorRecording recording(server, recordingPath());
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
     auto player = playerOf(FakeDrive::tracks({kSectors}), std::make_shared<FakeDrive::Control>());
@@ -244,7 +268,7 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
     QCOMPARE(firstDifference(recorded.mid(start, expected.size()), expected), -1);
     const QByteArray after = recorded.mid(start + expected.size());
     QCOMPARE(after.count('\0'), after.size());
-    QVERIFY(m_server.waitForStreams(false));
+    QVERIFY(server.waitForStreams(false));
 }
 
 // A drive that answers slowly: playing starts as soon as a second is read ahead, not later.

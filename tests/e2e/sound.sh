@@ -1,0 +1,81 @@
+# A sound server of the test's own with one null sink, test_sink, whose monitor records exactly
+# what was played into it: PulseAudio, or PipeWire with its pulse server, its clock held at
+# 44.1 kHz so that CD audio passes bit for bit. Source it after display.sh and start_display,
+# whose runtime folder the server uses; set sound_server to pulseaudio or pipewire first. The
+# server is ended with the display.
+
+sound_pids=()
+
+start_sound_server() {
+    case "$sound_server" in
+    pulseaudio)
+        pulseaudio --daemonize=no --system=false -n --exit-idle-time=-1 \
+            --load="module-null-sink sink_name=test_sink rate=44100 channels=2 norewinds=1" \
+            --load="module-native-protocol-unix auth-anonymous=1" >>"$work/pulseaudio.log" 2>&1 &
+        sound_pids=($!)
+        ;;
+    pipewire)
+        pipewire >>"$work/pipewire.log" 2>&1 &
+        sound_pids=($!)
+        wait_for 50 pw-cli info 0 || return 1
+        # Their state stays in the test's folder, not in the user's home.
+        XDG_STATE_HOME="$work/state" wireplumber >>"$work/wireplumber.log" 2>&1 &
+        sound_pids+=($!)
+        XDG_STATE_HOME="$work/state" pipewire-pulse >>"$work/pipewire-pulse.log" 2>&1 &
+        sound_pids+=($!)
+        ;;
+    esac
+    pids+=("${sound_pids[@]}")
+    wait_for 100 pactl info || return 1
+    if [ "$sound_server" = pipewire ]; then
+        wait_for 50 pw-metadata -n settings 0 clock.force-rate 44100 || return 1
+        pactl load-module module-null-sink sink_name=test_sink rate=44100 channels=2 >/dev/null || return 1
+    fi
+    wait_for 50 bash -c "pactl list short sinks | grep -q test_sink" || return 1
+    pactl set-default-sink test_sink
+}
+
+# As a crash ends it: at once, with no goodbye to its clients.
+kill_sound_server() {
+    kill -KILL "${sound_pids[@]}" 2>/dev/null
+    for pid in "${sound_pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    return 0
+}
+
+# Records the sink's monitor into $work/$1.raw until stop_recording.
+record() {
+    parec -d test_sink.monitor --format=s16le --rate=44100 --channels=2 --raw \
+        >"$work/$1.raw" 2>>"$work/parec.log" &
+    recorder=$!
+    pids+=($recorder)
+    wait_for 50 bash -c "[ -s '$work/$1.raw' ]" || fail "parec recorded nothing"
+}
+stop_recording() {
+    kill "$recorder" 2>/dev/null
+    wait "$recorder" 2>/dev/null
+}
+
+streams() { pactl list short sink-inputs | grep -c .; }
+
+# The byte where sound starts in a recording (its first frame that is not silence), or nothing.
+first_sound() {
+    local differs
+    differs=$(cmp "$1" /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') || return 1
+    echo $(((differs - 1) / 4 * 4))
+}
+
+# Waits until the recording holds $3 bytes past its first sound, then compares the first $2 of
+# them with the file $4 from its byte $5 on (0 when not given), and the rest with silence.
+holds() {
+    local recording=$1 bytes=$2 waited=$3 expected=$4 from=${5:-0} start
+    wait_for 400 bash -c "
+        start=\$(cmp '$recording' /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') &&
+        [ \$(stat -c %s '$recording') -ge \$((start + $waited + 4)) ]" || return 1
+    start=$(first_sound "$recording") || return 1
+    cmp -n "$bytes" <(tail -c +$((start + 1)) "$recording") <(tail -c +$((from + 1)) "$expected") \
+        >"$work/cmp.log" || return 1
+    [ "$waited" -le "$bytes" ] || cmp -n $((waited - bytes)) <(tail -c +$((start + bytes + 1)) "$recording") \
+        /dev/zero >>"$work/cmp.log"
+}
