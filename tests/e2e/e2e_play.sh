@@ -21,6 +21,7 @@ fi
 source "$(dirname "$0")/display.sh"
 source "$(dirname "$0")/sound.sh"
 trap finish_run EXIT
+artifacts="$(dirname "$folder")/test-artifacts"
 
 [ -x "$folder/palvo" ] || fail "no program in $folder"
 for tool in parec pactl cmp python3 "$sound_server"; do

@@ -2,7 +2,8 @@
 # what was played into it: PulseAudio, or PipeWire with its pulse server, its clock held at
 # 44.1 kHz so that CD audio passes bit for bit. Source it after display.sh and start_display,
 # whose runtime folder the server uses; set sound_server to pulseaudio or pipewire first. The
-# server is ended with the display.
+# server is ended with the display. A recording that does not hold what it should is kept in
+# $artifacts.
 
 sound_pids=()
 
@@ -28,11 +29,17 @@ start_sound_server() {
     pids+=("${sound_pids[@]}")
     wait_for 100 pactl info || return 1
     if [ "$sound_server" = pipewire ]; then
-        wait_for 50 pw-metadata -n settings 0 clock.force-rate 44100 || return 1
+        # pw-metadata says nothing when the settings are not there yet: look until they hold it.
+        wait_for 50 pipewire_at_cd_rate || return 1
         pactl load-module module-null-sink sink_name=test_sink rate=44100 channels=2 >/dev/null || return 1
     fi
     wait_for 50 bash -c "pactl list short sinks | grep -q test_sink" || return 1
     pactl set-default-sink test_sink
+}
+
+pipewire_at_cd_rate() {
+    pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null &&
+        pw-metadata -n settings | grep -q "key:'clock.force-rate' value:'44100'"
 }
 
 # As a crash ends it: at once, with no goodbye to its clients.
@@ -74,8 +81,12 @@ holds() {
         start=\$(cmp '$recording' /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') &&
         [ \$(stat -c %s '$recording') -ge \$((start + $waited + 4)) ]" || return 1
     start=$(first_sound "$recording") || return 1
-    cmp -n "$bytes" <(tail -c +$((start + 1)) "$recording") <(tail -c +$((from + 1)) "$expected") \
-        >"$work/cmp.log" || return 1
-    [ "$waited" -le "$bytes" ] || cmp -n $((waited - bytes)) <(tail -c +$((start + bytes + 1)) "$recording") \
-        /dev/zero >>"$work/cmp.log"
+    echo "the sound starts at byte $start of $recording" >"$work/cmp.log"
+    if ! cmp -n "$bytes" <(tail -c +$((start + 1)) "$recording") <(tail -c +$((from + 1)) "$expected") \
+        >>"$work/cmp.log" || { [ "$waited" -gt "$bytes" ] && ! cmp -n $((waited - bytes)) \
+        <(tail -c +$((start + bytes + 1)) "$recording") /dev/zero >>"$work/cmp.log"; }; then
+        # Kept for a look at what was heard.
+        mkdir -p "$artifacts" && cp "$recording" "$artifacts/"
+        return 1
+    fi
 }

@@ -142,14 +142,17 @@ bool NullSoundServer::startPipeWire(QString& error) {
         error = QStringLiteral("pipewire-pulse does not answer");
         return false;
     }
-    if (!waitUntil(
-            [&] {
-                return run(QStringLiteral("pw-metadata"),
-                           {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
-                            QStringLiteral("clock.force-rate"), QStringLiteral("44100")},
-                           output);
-            },
-            5000) ||
+    // pw-metadata says nothing when the settings are not there yet: look until they hold it.
+    const auto atCdRate = [&] {
+        return run(QStringLiteral("pw-metadata"),
+                   {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
+                    QStringLiteral("clock.force-rate"), QStringLiteral("44100")},
+                   output) &&
+               run(QStringLiteral("pw-metadata"), {QStringLiteral("-n"), QStringLiteral("settings")},
+                   output) &&
+               output.contains(QLatin1String("key:'clock.force-rate' value:'44100'"));
+    };
+    if (!waitUntil(atCdRate, 5000) ||
         !run(QStringLiteral("pactl"),
              {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
               QStringLiteral("sink_name=test_sink"), QStringLiteral("rate=44100"),
