@@ -67,6 +67,7 @@ class CdAudioTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void tableOfContents_data();
     void tableOfContents();
     void readsTheAudioExactlyAsStored();
@@ -100,6 +101,11 @@ void CdAudioTest::initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_noServer.path()));
     qputenv("PULSE_SERVER", QFile::encodeName(m_noServer.filePath(QStringLiteral("no-server"))));
     m_messages = std::make_unique<CdAudioMessages>();
+}
+
+// As the program ends: every reader thread that a slow disc held has ended by now.
+void CdAudioTest::cleanupTestCase() {
+    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
 }
 
 QString CdAudioTest::writeDisc(const QByteArray& cue, const SampleDisc::Options& options) {
