@@ -46,10 +46,10 @@ menu() {
     sleep 0.3
 }
 # Counts the lines Palvo has written on its standard error that hold $1.
-said() { grep -c "$1" "$work/palvo.err"; }
+said() { grep -c "$1" "$work/palvo-stderr.log"; }
 
 start_display || fail "the virtual display did not start"
-"$work/program/palvo" >"$work/palvo.out" 2>"$work/palvo.err" &
+"$work/program/palvo" >"$work/palvo-stdout.log" 2>"$work/palvo-stderr.log" &
 palvo=$!
 pids+=($palvo)
 activate_main_window
@@ -92,7 +92,7 @@ stop_recording
 xdotool key --clearmodifiers alt+F4
 wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
 wait "$palvo" || fail "Palvo ended with status $?"
-others=$(grep -v -e 'No sound server' -e 'went away' "$work/palvo.err")
+others=$(grep -v -e 'No sound server' -e 'went away' "$work/palvo-stderr.log")
 [ -z "$others" ] || fail "Palvo wrote on its standard error: $others"
 
 # 4. The shipped program folder and its sample disc.
@@ -100,7 +100,7 @@ if [ "$sound_server" = pulseaudio ]; then
     track="$folder/sample-disc/palvo-sample (Track 2).bin"
     # The track's file starts with its two-second gap, which a player skips on the first track.
     gap_bytes=$((150 * 2352))
-    (cd "$folder" && exec ./palvo) >"$work/palvo.out" 2>"$work/palvo.err" &
+    (cd "$folder" && exec ./palvo) >"$work/palvo-stdout.log" 2>"$work/palvo-stderr.log" &
     palvo=$!
     pids+=($palvo)
     activate_main_window
@@ -112,7 +112,7 @@ if [ "$sound_server" = pulseaudio ]; then
         fail "the sample disc's audio track did not play bit for bit"
     xdotool key --clearmodifiers alt+F4
     wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
-    [ ! -s "$work/palvo.err" ] || fail "Palvo wrote on its standard error: $(cat "$work/palvo.err")"
+    [ ! -s "$work/palvo-stderr.log" ] || fail "Palvo wrote on its standard error: $(cat "$work/palvo-stderr.log")"
 fi
 
 echo "PASS: on $sound_server, every frame of the disc and then silence; Reset after a restart of the server; Unload silences it"
