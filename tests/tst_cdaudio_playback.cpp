@@ -241,6 +241,7 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
     QFETCH(bool, onPipeWire);
     if (onPipeWire && !NullSoundServer::installed(NullSoundServer::Kind::PipeWire))
         QSKIP("pipewire, wireplumber, pipewire-pulse and dbus-daemon are needed to play on PipeWire");
+    const auto backToPulseAudio = qScopeGuard([this] { m_server.becomeDefault(); });
     if (onPipeWire && !m_pipeWire) {
         m_pipeWire = std::make_unique<NullSoundServer>(NullSoundServer::Kind::PipeWire);
         m_pipeWire->becomeDefault();
@@ -249,7 +250,6 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
     }
     NullSoundServer& server = onPipeWire ? *m_pipeWire : m_server;
     server.becomeDefault();
-    const auto backToPulseAudio = qScopeGuard([this] { m_server.becomeDefault(); });
 
     constexpr int kSectors = 30;
     const QByteArray expected = FakeDrive::audio(0, kSectors);

@@ -7,9 +7,9 @@
 class AudioDrive;
 struct CdTrack;
 
-// The audio tracks of a CD in a drive, read through libcdio. A drive often reads on the second
-// try what it missed on the first; what it cannot read plays as silence, and after a second of
-// it in a row playing stops.
+// The audio tracks of a CD in a drive, read through libcdio's (CdDrive) or another AudioDrive.
+// A drive often reads on the second try what it missed on the first; what it cannot read plays
+// as silence, and after a second of it in a row playing stops.
 class DriveAudio : public DiscAudio {
 public:
     // Opens the drive's device; null, with the reason in whyNot, when there is no readable disc.

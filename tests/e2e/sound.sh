@@ -19,6 +19,9 @@ start_sound_server() {
         pipewire >>"$work/pipewire.log" 2>&1 &
         sound_pids=($!)
         wait_for 50 pw-cli info 0 || return 1
+        # pipewire-pulse gives up if its folder appears between its look and its mkdir, as it
+        # does when pactl, asking whether it answers yet, makes the folder first.
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
         # Their state stays in the test's folder, not in the user's home.
         XDG_STATE_HOME="$work/state" wireplumber >>"$work/wireplumber.log" 2>&1 &
         sound_pids+=($!)
@@ -52,12 +55,14 @@ kill_sound_server() {
 }
 
 # Records the sink's monitor into $work/$1.raw until stop_recording.
+# A recording just begun on PipeWire can lose the first block of a stream that starts at once:
+# it has settled once it holds a quarter of a second.
 record() {
-    parec -d test_sink.monitor --format=s16le --rate=44100 --channels=2 --raw \
+    parec -d test_sink.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=20 \
         >"$work/$1.raw" 2>>"$work/parec.log" &
     recorder=$!
     pids+=($recorder)
-    wait_for 50 bash -c "[ -s '$work/$1.raw' ]" || fail "parec recorded nothing"
+    wait_for 50 bash -c "[ \$(stat -c %s '$work/$1.raw') -ge 44100 ]" || fail "parec recorded nothing"
 }
 stop_recording() {
     kill "$recorder" 2>/dev/null

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -17,6 +18,8 @@ namespace {
 bool alive(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
+
+constexpr qint64 kSettledBytes = 44100 * 4 / 4;
 
 bool waitUntil(const std::function<bool()>& done, int ms) {
     const QDeadlineTimer deadline(ms);
@@ -107,8 +110,9 @@ bool NullSoundServer::startPulseAudio(QString& error) {
 QProcess* NullSoundServer::startPart(const QString& program, const QStringList& arguments) {
     auto& part = m_parts.emplace_back(std::make_unique<QProcess>());
     part->setProcessEnvironment(environment());
+    // What it says stays in the runtime folder, for a start that fails.
     part->setStandardOutputFile(QProcess::nullDevice());
-    part->setStandardErrorFile(QProcess::nullDevice());
+    part->setStandardErrorFile(m_runtime.filePath(program + QStringLiteral(".log")));
     part->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     part->start(program, arguments);
     return part.get();
@@ -124,7 +128,8 @@ bool NullSoundServer::startPipeWire(QString& error) {
     bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                QStringLiteral("--print-address=1")});
     if (!bus->waitForStarted(5000) ||
-        !waitUntil([&] { return bus->waitForReadyRead(50) || bus->canReadLine(); }, 5000)) {
+        !waitUntil([&] { return bus->canReadLine() || (bus->waitForReadyRead(50) && bus->canReadLine()); },
+                   5000)) {
         error = QStringLiteral("dbus-daemon gave no address");
         return false;
     }
@@ -135,11 +140,16 @@ bool NullSoundServer::startPipeWire(QString& error) {
         error = QStringLiteral("pipewire did not start");
         return false;
     }
+    // pipewire-pulse gives up if its folder appears between its look and its mkdir, as it does
+    // when pactl, asking whether it answers yet, makes the folder first: it is made here.
+    const QString pulseFolder = m_runtime.filePath(QStringLiteral("pulse"));
+    QDir().mkdir(pulseFolder);
+    QFile::setPermissions(pulseFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     startPart(QStringLiteral("wireplumber"), {});
     startPart(QStringLiteral("pipewire-pulse"), {});
     QString output;
     if (!waitUntil([&] { return run(QStringLiteral("pactl"), {QStringLiteral("info")}, output); }, 10000)) {
-        error = QStringLiteral("pipewire-pulse does not answer");
+        error = QStringLiteral("pipewire-pulse does not answer: %1").arg(partsSaid());
         return false;
     }
     // pw-metadata says nothing when the settings are not there yet: look until they hold it.
@@ -162,6 +172,19 @@ bool NullSoundServer::startPipeWire(QString& error) {
              error))
         return false;
     return true;
+}
+
+QString NullSoundServer::partsSaid() const {
+    QString said;
+    for (const auto& part : m_parts) {
+        QFile log(m_runtime.filePath(part->program() + QStringLiteral(".log")));
+        said += QStringLiteral("\n%1 (%2): ")
+                    .arg(part->program(), part->state() == QProcess::Running ? QStringLiteral("running")
+                                                                             : QStringLiteral("ended"));
+        if (log.open(QIODevice::ReadOnly))
+            said += QString::fromLocal8Bit(log.readAll().right(600));
+    }
+    return said;
 }
 
 qint64 NullSoundServer::daemonPid() const {
@@ -241,6 +264,8 @@ QStringList NullSoundServer::playingStreams() const {
 
 MonitorRecording::MonitorRecording(const NullSoundServer& server, const QString& path) : m_path(path) {
     m_parec.setProcessEnvironment(server.environment());
+    // A recorder left by a test that died would keep the server from quitting.
+    m_parec.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 MonitorRecording::~MonitorRecording() {
@@ -257,7 +282,9 @@ bool MonitorRecording::start(QString& error) {
         error = QStringLiteral("parec did not start");
         return false;
     }
-    if (!waitUntil([this] { return QFileInfo(m_path).size() > 0; }, 5000)) {
+    // A recording just begun on PipeWire can lose the first block of a stream that starts at
+    // once: it has settled once it holds a quarter of a second.
+    if (!waitUntil([this] { return QFileInfo(m_path).size() >= kSettledBytes; }, 5000)) {
         error = QStringLiteral("parec recorded nothing: %1")
                     .arg(QString::fromLocal8Bit(m_parec.readAllStandardError()));
         return false;

@@ -51,6 +51,8 @@ private:
     bool startPipeWire(QString& error);
     // Starts a part of PipeWire, ended with the test if the test dies.
     QProcess* startPart(const QString& program, const QStringList& arguments);
+    // The last words of PipeWire's parts.
+    QString partsSaid() const;
     qint64 daemonPid() const;
     // Runs a program to its end; false with the reason in output when it fails.
     bool run(const QString& program, const QStringList& arguments, QString& output) const;
@@ -70,7 +72,7 @@ public:
     MonitorRecording(const NullSoundServer& server, const QString& path);
     ~MonitorRecording();
 
-    // Starts parec and waits until the first recorded bytes arrive.
+    // Starts parec and waits until it has recorded for a moment.
     bool start(QString& error);
     void stop();
     QByteArray pcm() const;
