@@ -40,9 +40,14 @@ start_sound_server() {
     pactl set-default-sink test_sink
 }
 
+# Its clock at the CD's rate, and in cycles of 93 ms: without the real-time scheduling of a
+# desktop, on a machine this busy, PipeWire's default cycles of a few milliseconds now and then
+# come too late, and the sink then mixes a cycle of silence into whatever plays, paplay or Palvo.
 pipewire_at_cd_rate() {
     pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null &&
-        pw-metadata -n settings | grep -q "key:'clock.force-rate' value:'44100'"
+        pw-metadata -n settings 0 clock.force-quantum 4096 >/dev/null &&
+        pw-metadata -n settings | grep -q "key:'clock.force-rate' value:'44100'" &&
+        pw-metadata -n settings | grep -q "key:'clock.force-quantum' value:'4096'"
 }
 
 # As a crash ends it: at once, with no goodbye to its clients.
