@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds the CD audio device's benchmark in release mode and prints its table: CPU time per
-# minute of playback, time to the first sample and peak memory, each beside paplay playing the
-# same bytes into the same PulseAudio null sink in the same run.
+# Builds the CD audio device's benchmark in release mode and prints its tables, one for
+# PulseAudio and one for PipeWire's pulse server: CPU time per minute of playback, time to the
+# first sample, the sink's silence after Stop and peak memory, each beside paplay playing the
+# same bytes into the same null sink in the same run.
 # Usage: scripts/bench-audio.sh [--runs N] [--seconds S] [--threads]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/packages.sh build bench
-for tool in pulseaudio pactl parec paplay; do
+for tool in pulseaudio pactl parec paplay pipewire wireplumber pipewire-pulse pw-metadata dbus-daemon; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing: install the Debian packages pulseaudio and pulseaudio-utils" >&2
+    echo "$tool is missing: install the Debian packages pulseaudio, pulseaudio-utils, pipewire," >&2
+    echo "pipewire-bin, pipewire-pulse, wireplumber and dbus-daemon" >&2
     exit 1
   fi
 done
@@ -18,5 +20,4 @@ build=build/bench-audio
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPALVO_BUILD_TESTS=OFF \
   -DPALVO_BUILD_AUDIO_BENCH=ON >/dev/null
 cmake --build "$build" --target palvo-bench-audio
-# The device finds its audio output module where the program has it.
-QT_PLUGIN_PATH="$PWD/$build/palvo" "$build/bench/audio/palvo-bench-audio" "$@"
+"$build/bench/audio/palvo-bench-audio" "$@"

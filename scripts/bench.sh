@@ -33,8 +33,6 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# The CD audio device finds its audio output module where the program has it.
-export QT_PLUGIN_PATH=$build/palvo
 echo "Running the benchmarks in one process (report: $build/bench-report.txt)..." >&2
 "$build/bench/palvo_bench" "$@" >"$work/rows.tsv" 2>"$build/bench-report.txt"
 

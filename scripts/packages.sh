@@ -3,13 +3,14 @@
 # Usage: scripts/packages.sh build|run|test|bench ...
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcdio-dev libcue-dev libsndfile1-dev libxcb1-dev libgl-dev)
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libcdio-dev libcue-dev libsndfile1-dev libxcb1-dev libgl-dev)
 run=(xvfb xauth x11-utils xdotool openbox imagemagick qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
-test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils sox fonts-dejavu-core fonts-liberation2 imagemagick
+test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
+      sox fonts-dejavu-core fonts-liberation2 imagemagick
       clang libclang-rt-dev dpkg-dev desktop-file-utils appstream xclip dbus-daemon at-spi2-core python3-pyatspi
       weston qt6-wayland fuse3 libfuse3-dev)
 
-bench=(libbenchmark-dev xvfb pulseaudio pulseaudio-utils)
+bench=(libbenchmark-dev xvfb pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
 
 wanted=()
 for task in "$@"; do

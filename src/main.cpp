@@ -1,6 +1,10 @@
+#include "cdaudio/CdReader.h"
 #include "ui/Splash.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -13,5 +17,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     splash->show();
-    return app.exec();
+    const int status = app.exec();
+    // The main window has gone, and the CD audio device with it. A reader thread that a drive
+    // still holds in a read would run on while the application and the statics are destroyed:
+    // the program then ends without destroying them.
+    if (!CdReader::endThreadsLeftBehind(std::chrono::seconds(2))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -1,4 +1,4 @@
-#include "cdaudio/AudioThread.h"
+#include "cdaudio/CdAudioPlayer.h"
 #include "cdaudio/CdDrive.h"
 #include "cdaudio/DefaultCdDrive.h"
 #include "cdaudio/DriveAudio.h"
@@ -8,6 +8,7 @@
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/DeviceCommands.h"
+#include "support/FakeDrive.h"
 #include "support/SlowCue.h"
 
 #include <QDir>
@@ -66,14 +67,17 @@ class CdAudioTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void tableOfContents_data();
     void tableOfContents();
     void readsTheAudioExactlyAsStored();
-    void readErrorsPlaySilenceThenStop();
+    void driveReads_data();
+    void driveReads();
     void opensNothingWithoutADisc_data();
     void opensNothingWithoutADisc();
     void startsNothingBeforeTheFirstOpen();
     void leavesASlowDriveBehindAtOnce();
+    void aStuckReaderIsWaitedForOnlySoLong();
     void everyCommandReturnsAtOnce_data();
     void everyCommandReturnsAtOnce();
     void tellsWhatWentWrong_data();
@@ -97,6 +101,11 @@ void CdAudioTest::initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_noServer.path()));
     qputenv("PULSE_SERVER", QFile::encodeName(m_noServer.filePath(QStringLiteral("no-server"))));
     m_messages = std::make_unique<CdAudioMessages>();
+}
+
+// As the program ends: every reader thread that a slow disc held has ended by now.
+void CdAudioTest::cleanupTestCase() {
+    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
 }
 
 QString CdAudioTest::writeDisc(const QByteArray& cue, const SampleDisc::Options& options) {
@@ -170,29 +179,47 @@ void CdAudioTest::readsTheAudioExactlyAsStored() {
     QVERIFY(!drive->readAudio(450, 1, block.data()));
 }
 
-void CdAudioTest::readErrorsPlaySilenceThenStop() {
-    // A drive read through libcdio's image driver, which reads the image as a drive reads a disc.
-    const QString path = writeDisc({});
-    QString whyNot;
-    const std::unique_ptr<DiscAudio> drive = DriveAudio::open(path, whyNot);
-    QVERIFY2(drive, qPrintable(whyNot));
-    // The disc loses its last two seconds after its table of contents was read.
-    QString bin = path;
-    bin.replace(QLatin1String(".cue"), QLatin1String(".bin"));
-    QVERIFY(QFile::resize(bin, qint64(150 + 150) * CdDrive::kSectorBytes));
+void CdAudioTest::driveReads_data() {
+    QTest::addColumn<QList<int>>("failOnce");
+    QTest::addColumn<QList<int>>("unreadable");
+    QTest::addColumn<int>("playedBlocks");
 
+    // Two tracks of 30 and 3 blocks of a third of a second; -1 plays them all.
+    QList<int> everyBlock;
+    for (int block = 0; block < 33; ++block)
+        everyBlock.append(block);
+    QTest::newRow("every block read at the second try") << everyBlock << QList<int>{} << -1;
+    // More than a second in all, on both tracks, but never a second in a row.
+    QTest::newRow("bad blocks here and there") << QList<int>{} << QList<int>{2, 6, 10, 14, 31} << -1;
+    // After two blocks of silence the third would make a second: playing stops.
+    QTest::newRow("a second in a row unreadable") << QList<int>{} << QList<int>{4, 5, 6} << 6;
+}
+
+void CdAudioTest::driveReads() {
+    QFETCH(QList<int>, failOnce);
+    QFETCH(QList<int>, unreadable);
+    QFETCH(int, playedBlocks);
+    constexpr int kBlock = 25;
+    auto control = std::make_shared<FakeDrive::Control>();
+    for (const int block : failOnce)
+        control->failures[block * kBlock] = 1;
+    for (const int block : unreadable)
+        control->failures[block * kBlock] = 2;
+    DriveAudio drive(std::make_unique<FakeDrive>(FakeDrive::tracks({30 * kBlock, 3 * kBlock}), control));
+
+    QByteArray expected;
+    for (int block = 0; block < (playedBlocks < 0 ? 33 : playedBlocks); ++block)
+        expected += unreadable.contains(block) ? QByteArray(kBlock * FakeDrive::kSectorBytes, '\0')
+                                               : FakeDrive::audio(block * kBlock, kBlock);
     m_messages->clear();
-    PcmRing ring(SampleDisc::audio().size());
+    PcmRing ring(33 * kBlock * FakeDrive::kSectorBytes);
     const quint64 session = ring.reset();
-    QVERIFY(drive->play(session, ring));
-    QVERIFY(m_messages->contains(QStringLiteral("Cannot read sectors 300 to 324")));
-    QVERIFY(m_messages->contains(QStringLiteral("Stopping")));
-    // Two seconds read, then two thirds of a second of silence before it gives up.
+    QVERIFY(drive.play(session, ring));
     const QByteArray played = ring.take(session, ring.buffered(session));
-    const qsizetype readable = 150 * CdDrive::kSectorBytes;
-    QCOMPARE(played.size(), readable + 50 * CdDrive::kSectorBytes);
-    QVERIFY(played.left(readable) == SampleDisc::audio().left(readable));
-    QCOMPARE(played.mid(readable).count('\0'), played.size() - readable);
+    QCOMPARE(played.size(), expected.size());
+    QVERIFY(played == expected);
+    QCOMPARE(m_messages->contains(QStringLiteral("Cannot read sectors")), !unreadable.isEmpty());
+    QCOMPARE(m_messages->contains(QStringLiteral("Stopping")), playedBlocks >= 0);
 }
 
 void CdAudioTest::opensNothingWithoutADisc_data() {
@@ -234,10 +261,9 @@ void CdAudioTest::waitForTheOpen(const QString& kind) {
                      qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
-// Runs first among the device's tests: nothing here has started the audio thread yet.
+// Runs first among the device's tests: nothing here has loaded the audio output yet.
 void CdAudioTest::startsNothingBeforeTheFirstOpen() {
-    const QStringList soundLibraries{QStringLiteral("palvo-audio-output"), QStringLiteral("libQt6Multimedia"),
-                                     QStringLiteral("libpulse")};
+    const QStringList soundLibraries{QStringLiteral("palvo-audio-output"), QStringLiteral("libpulse")};
     const int atRest = threads();
     MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
     sendAtOnce(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
@@ -245,16 +271,14 @@ void CdAudioTest::startsNothingBeforeTheFirstOpen() {
     for (const QString& library : soundLibraries)
         QVERIFY2(!hasLoaded(library), qPrintable(library));
     sendAtOnce(control, {QStringLiteral("Open")});
-    // The reader thread, and the audio thread that the program keeps from now on, which loads
-    // the audio output and with it the sound system's libraries.
-    QCOMPARE(threads(), atRest + 2);
+    // The reader thread, which loads the audio output and with it the sound server's library,
+    // and the output's own thread.
     for (const QString& library : soundLibraries)
         QTRY_VERIFY2(hasLoaded(library), qPrintable(library));
+    QTRY_COMPARE(threads(), atRest + 2);
 }
 
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {
-    // The program's audio thread, once started, runs for good: started now, it is not counted.
-    audioThread();
     const int atRest = threads();
     auto device = makeCdAudioDevice(source(QStringLiteral("slow disc")));
     device->open();
@@ -270,6 +294,42 @@ void CdAudioTest::leavesASlowDriveBehindAtOnce() {
     m_slowCue->release();
     m_slowCue.reset();
     QTRY_COMPARE(threads(), atRest);
+}
+
+// A drive that never answers holds the reader thread: the device goes at once, and the
+// program's end waits for the thread only so long, and then knows it is still there.
+void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
+    const int atRest = threads();
+    auto control = std::make_shared<FakeDrive::Control>();
+    control->hold();
+    auto player = std::make_unique<CdAudioPlayer>(
+        nullptr, [](const DiscPlace&) { return QStringLiteral("fake drive"); },
+        [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+            control->spinUp();
+            return std::make_unique<DriveAudio>(
+                std::make_unique<FakeDrive>(FakeDrive::tracks({750}), control));
+        });
+    player->open();
+    player->play();
+    QVERIFY(control->waitForAHeldRead());
+
+    QElapsedTimer took;
+    took.start();
+    player.reset();
+    QVERIFY2(took.elapsed() < kAtOnceMs,
+             qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
+    took.restart();
+    QVERIFY(!CdReader::endThreadsLeftBehind(std::chrono::milliseconds(300)));
+    QVERIFY2(took.elapsed() >= 300 && took.elapsed() < 300 + kAtOnceMs,
+             qPrintable(QStringLiteral("the wait took %1 ms").arg(took.elapsed())));
+
+    // Once the drive answers, the thread ends without playing, and the wait joins it.
+    m_messages->clear();
+    control->release();
+    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
+    QCOMPARE(threads(), atRest);
+    QCOMPARE(control->reads, 0);
+    QCOMPARE(m_messages->warnings(), QStringList());
 }
 
 void CdAudioTest::everyCommandReturnsAtOnce_data() {
@@ -331,7 +391,8 @@ void CdAudioTest::tellsWhatWentWrong_data() {
     QTest::newRow("closed") << "sample disc" << QStringList{"Open", "Close", "Play"} << "no disc is open";
     QTest::newRow("data-only disc") << "data-only disc" << QStringList{"Open", "Play"}
                                     << "has no audio track";
-    QTest::newRow("no sound server") << "sample disc" << QStringList{"Open", "Play"} << "No audio output";
+    QTest::newRow("no sound server") << "sample disc" << QStringList{"Open", "Play"}
+                                     << "No sound server to play the CD on";
 }
 
 void CdAudioTest::tellsWhatWentWrong() {

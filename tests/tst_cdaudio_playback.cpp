@@ -1,14 +1,20 @@
+#include "cdaudio/CdAudioPlayer.h"
+#include "cdaudio/DriveAudio.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/DeviceCommands.h"
+#include "support/FakeDrive.h"
 #include "support/NullSoundServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -34,6 +40,33 @@ qsizetype firstDifference(const QByteArray& a, const QByteArray& b) {
         if (a[at] != b[at])
             return at;
     return a.size() == b.size() ? -1 : size;
+}
+
+int threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The CD audio device on a drive of the test's own.
+std::unique_ptr<CdAudioPlayer> playerOf(const QList<CdTrack>& tracks,
+                                        std::shared_ptr<FakeDrive::Control> control) {
+    return std::make_unique<CdAudioPlayer>(
+        nullptr, [](const DiscPlace&) { return QStringLiteral("fake drive"); },
+        [tracks, control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+            return std::make_unique<DriveAudio>(std::make_unique<FakeDrive>(tracks, control));
+        });
+}
+
+// Waits, handling events, until the recording holds sound; the time it took, or -1 after ms.
+qint64 msUntilSound(const MonitorRecording& recording, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        if (firstSound(recording.pcm()) >= 0)
+            return waited.elapsed();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QThread::msleep(2);
+    }
+    return -1;
 }
 
 // How late a 10 ms timer on the user-interface thread fires at worst while it runs.
@@ -63,6 +96,9 @@ private Q_SLOTS:
     void playsTheAudioTrackBitForBit();
     void stopAndCloseEndPlayback();
     void aShortTrackFilePlaysWhatItHolds();
+    void aTrackShorterThanTheBufferPlaysWhole_data();
+    void aTrackShorterThanTheBufferPlaysWhole();
+    void theFirstSampleComesOnceTheDiscHasAnswered();
     void survivesTheSoundServerGoingAway();
 
 private:
@@ -70,6 +106,8 @@ private:
     QString recordingPath();
 
     NullSoundServer m_server;
+    // Started for the tests that also run on PipeWire's pulse server.
+    std::unique_ptr<NullSoundServer> m_pipeWire;
     QTemporaryDir m_temp;
     std::unique_ptr<CdAudioMessages> m_messages;
 };
@@ -119,8 +157,13 @@ void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     const qsizetype differs = firstDifference(track, expected);
     QVERIFY2(differs < 0,
              qPrintable(QStringLiteral("the recording differs at byte %1 of the track").arg(differs)));
-    // Once the track has played out the device lets go of the sound server.
+    // Once the track has played out the device lets go of the sound server, and the sink is
+    // silent: the last sample was the track's own.
     QVERIFY(m_server.waitForStreams(false));
+    QTRY_VERIFY(
+        (recorded = recording.pcm(), recorded.size() >= start + expected.size() + kBytesPerSecond / 2));
+    const QByteArray after = recorded.mid(start + expected.size());
+    QCOMPARE(after.count('\0'), after.size());
 }
 
 void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
@@ -128,6 +171,7 @@ void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
     options.audioSeconds = 30;
     const QString cue = writeDisc(options);
     QVERIFY(!cue.isEmpty());
+    const int atRest = threads();
     auto control = std::make_unique<MMControl>(makeCdAudioDevice(cue));
 
     sendAtOnce(*control, {QStringLiteral("Open"), QStringLiteral("Play")});
@@ -149,6 +193,8 @@ void CdAudioPlaybackTest::stopAndCloseEndPlayback() {
     control.reset();
     QVERIFY2(took.elapsed() < kAtOnceMs,
              qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
+    // Gone, the device has ended every thread it started, its reader's and its output's.
+    QCOMPARE(threads(), atRest);
     QVERIFY(m_server.waitForStreams(false, 1000));
 }
 
@@ -183,6 +229,78 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     QCOMPARE(after.count('\0'), after.size());
 }
 
+void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole_data() {
+    QTest::addColumn<bool>("onPipeWire");
+    QTest::newRow("PulseAudio") << false;
+    QTest::newRow("PipeWire") << true;
+}
+
+// Shorter than what the stream holds before it starts: the end of the audio starts it, on
+// either server.
+void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
+    QFETCH(bool, onPipeWire);
+    if (onPipeWire && !NullSoundServer::installed(NullSoundServer::Kind::PipeWire))
+        QSKIP("pipewire, wireplumber, pipewire-pulse and dbus-daemon are needed to play on PipeWire");
+    const auto backToPulseAudio = qScopeGuard([this] { m_server.becomeDefault(); });
+    if (onPipeWire && !m_pipeWire) {
+        m_pipeWire = std::make_unique<NullSoundServer>(NullSoundServer::Kind::PipeWire);
+        m_pipeWire->becomeDefault();
+        QString error;
+        QVERIFY2(m_pipeWire->start(error), qPrintable(error));
+    }
+    NullSoundServer& server = onPipeWire ? *m_pipeWire : m_server;
+    server.becomeDefault();
+
+    constexpr int kSectors = 30;
+    const QByteArray expected = FakeDrive::audio(0, kSectors);
+    MonitorRecording recording(server, recordingPath());
+    QString error;
+    QVERIFY2(recording.start(error), qPrintable(error));
+    auto player = playerOf(FakeDrive::tracks({kSectors}), std::make_shared<FakeDrive::Control>());
+    player->open();
+    player->play();
+
+    QByteArray recorded;
+    qsizetype start = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
+                              start >= 0 && recorded.size() >= start + expected.size() + kBytesPerSecond / 2),
+                             10000);
+    QCOMPARE(firstDifference(recorded.mid(start, expected.size()), expected), -1);
+    const QByteArray after = recorded.mid(start + expected.size());
+    QCOMPARE(after.count('\0'), after.size());
+    QVERIFY(server.waitForStreams(false));
+}
+
+// A drive that answers slowly: playing starts as soon as a second is read ahead, not later.
+void CdAudioPlaybackTest::theFirstSampleComesOnceTheDiscHasAnswered() {
+    auto control = std::make_shared<FakeDrive::Control>();
+    control->readTime = std::chrono::milliseconds(30);
+    control->hold();
+    MonitorRecording recording(m_server, recordingPath());
+    QString error;
+    QVERIFY2(recording.start(error), qPrintable(error));
+    auto player = playerOf(FakeDrive::tracks({10 * 75}), control);
+    player->open();
+    player->play();
+    // The stream is there, waiting for the drive's first reads.
+    QVERIFY(m_server.waitForStreams(true));
+    QVERIFY(control->waitForAHeldRead());
+
+    control->release();
+    // Three reads of a third of a second make the second it waits for.
+    const qint64 ms = msUntilSound(recording, 3000);
+    qInfo("The first sample came %lld ms after the drive answered", ms);
+    QVERIFY2(ms >= 0 && ms < 400, qPrintable(QStringLiteral("the first sample came after %1 ms").arg(ms)));
+    const QByteArray first = FakeDrive::audio(0, 75);
+    QByteArray recorded;
+    qsizetype start = -1;
+    QTRY_VERIFY(
+        (recorded = recording.pcm(), start = firstSound(recorded), recorded.size() >= start + first.size()));
+    QCOMPARE(firstDifference(recorded.mid(start, first.size()), first), -1);
+}
+
+// The server goes away while a disc plays, and comes back: the device goes on, tells what went
+// wrong, and the next Open after the server is back plays at once, from the first sample.
 void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     SampleDisc::Options options;
     options.audioSeconds = 30;
@@ -200,22 +318,23 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     m_messages->clear();
     sendAtOnce(control, {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"),
                          QStringLiteral("Play")});
-    // The Play finds no server to play on.
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("audio output")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("No sound server")), 5000);
     QVERIFY2(probe.worstMs() < 50,
              qPrintable(QStringLiteral("a 10 ms timer was %1 ms late").arg(probe.worstMs())));
 
-    // Back again, the server gets the audio once Qt has reconnected to it.
     QString error;
     QVERIFY2(m_server.start(error), qPrintable(error));
-    QElapsedTimer waited;
-    waited.start();
-    bool playing = false;
-    while (!playing && waited.elapsed() < 20000) {
-        sendAtOnce(control, {QStringLiteral("Play")});
-        playing = m_server.waitForStreams(true, 1000);
-    }
-    QVERIFY(playing);
+    MonitorRecording recording(m_server, recordingPath());
+    QVERIFY2(recording.start(error), qPrintable(error));
+    sendAtOnce(control, {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"),
+                         QStringLiteral("Play")});
+    const QByteArray first = SampleDisc::audio(options).left(kBytesPerSecond);
+    QByteArray recorded;
+    qsizetype start = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
+                              start >= 0 && recorded.size() >= start + first.size()),
+                             5000);
+    QCOMPARE(firstDifference(recorded.mid(start, first.size()), first), -1);
 }
 
 QTEST_GUILESS_MAIN(CdAudioPlaybackTest)

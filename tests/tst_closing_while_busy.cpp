@@ -105,16 +105,15 @@ void ClosingWhileBusyTest::closeWhileTheSoundServerHangs() {
     m_server.freeze();
     std::unique_ptr<Form1> w = playingWindow();
     QVERIFY(w);
-    // The device asks the server for its stream, which never answers.
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->told(QStringLiteral("Opening the audio output")), 10000);
+    // The device connects to the server, which never answers.
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->told(QStringLiteral("Connecting to the sound server")), 10000);
     closeAtOnce(std::move(w));
     if (QTest::currentTestFailed())
         return;
 
-    // Once the server answers again, the stream it opened is closed, nothing is left playing,
-    // and a new window plays anew.
+    // Once the server answers again, it finds the connection gone, nothing is left playing, and
+    // a new window plays anew.
     m_server.thaw();
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->told(QStringLiteral("Closed the audio output")), 10000);
     QVERIFY(m_server.waitForStreams(false, 10000));
     w = playingWindow();
     QVERIFY(w);

@@ -1,5 +1,6 @@
 #include "cdaudio/PcmRing.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -21,6 +22,7 @@ class PcmRingTest : public QObject {
 private Q_SLOTS:
     void givesBackWhatWentInAcrossTheWrap();
     void aSessionEndsForEveryoneAtOnce();
+    void aTakeLetsAReaderWaitingForRoomGoOn();
     void aResetFreesAReaderWaitingForRoom();
     void abandonEndsOnlyItsOwnSession();
     void aPlayDuringAnAbandonIsNeverLost();
@@ -57,6 +59,28 @@ void PcmRingTest::aSessionEndsForEveryoneAtOnce() {
     QCOMPARE(ring.buffered(first), 0);
     QVERIFY(!ring.isFinished(second));
     QCOMPARE(ring.buffered(second), 0);
+}
+
+// Audio longer than the read-ahead: the reader fills the ring and waits, and each take makes
+// room for the rest, to the last byte.
+void PcmRingTest::aTakeLetsAReaderWaitingForRoomGoOn() {
+    PcmRing ring(8);
+    const quint64 session = ring.reset();
+    const QByteArray audio = bytes('a', 40);
+    std::atomic<int> pushed{-1};
+    std::thread reader([&] { pushed = ring.push(session, audio.constData(), audio.size()) ? 1 : 0; });
+    // Should the reader be left waiting, it is freed when the test ends.
+    const auto freeReader = qScopeGuard([&] {
+        ring.reset();
+        reader.join();
+    });
+    QByteArray played;
+    while (played.size() < audio.size()) {
+        QTRY_VERIFY(ring.buffered(session) > 0);
+        played += ring.take(session, 3);
+    }
+    QTRY_COMPARE(pushed.load(), 1);
+    QCOMPARE(played, audio);
 }
 
 void PcmRingTest::aResetFreesAReaderWaitingForRoom() {

@@ -168,17 +168,15 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
         command(control, "Close");
         QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
     };
-    // The first device brings up what the program keeps for its whole run: the audio thread
-    // and the connection to the sound server.
-    {
-        MMControl first(makeCdAudioDevice(disc.cue));
-        playUntilHeard(first);
-    }
     const int descriptorsWithout = openDescriptors();
     const int threadsWithout = threads();
-
     {
         MMControl control(makeCdAudioDevice(disc.cue));
+        // The first play brings up what the device keeps while it lives: its reader thread, the
+        // output's thread and the connection to the sound server.
+        playUntilHeard(control);
+        const int descriptorsPlaying = openDescriptors();
+        const int threadsPlaying = threads();
         QElapsedTimer took;
         took.start();
         for (int cycle = 1; cycle <= kDeviceCycles; ++cycle) {
@@ -197,13 +195,12 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
         }
         qInfo("%d device cycles in %lld ms", kDeviceCycles, took.elapsed());
         QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsWithout, 5000);
-        // Closed, the device keeps only its reader thread, started at its first Open.
-        QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsWithout + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsPlaying, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsPlaying, 5000);
     }
-    // The device's own reader thread goes with it.
-    QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsWithout, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsWithout, 5000);
+    // The device's threads and connection go with it, at once.
+    QCOMPARE(openDescriptors(), descriptorsWithout);
+    QCOMPARE(threads(), threadsWithout);
 }
 
 QTEST_MAIN(SoakTest)

@@ -23,8 +23,9 @@
 namespace AudioBench {
 
 namespace {
-constexpr double kCpuRatioTarget = 1.2;
+constexpr double kCpuRatioTarget = 1.0;
 constexpr double kFirstSampleTargetMs = 50;
+constexpr double kSilenceAfterStopTargetMs = 50;
 constexpr double kMemoryIncreaseTargetMb = 30;
 // A recorded sound this much shorter or longer than the track had a gap or came twice.
 constexpr double kLengthTolerance = 0.05;
@@ -37,7 +38,7 @@ QTextStream& err() {
 struct Samples {
     QList<double> deviceCpuPerMinute, paplayCpuPerMinute, cpuRatios;
     QList<double> flacCpuPerMinute, paplayAndDecodePerMinute, flacRatios;
-    QList<double> deviceFirstMs, paplayFirstMs, firstRatios, deviceSecondFirstMs;
+    QList<double> deviceFirstMs, paplayFirstMs, firstRatios, deviceSecondFirstMs, deviceStopMs;
     QList<double> hwmBeforeMb, hwmPlayingMb, paplayPeakMb, memoryIncreaseMb;
     QHash<QString, QList<double>> threadCpu;
     int failed = 0;
@@ -67,10 +68,10 @@ bool rightLength(const MonitorTap::Sound& sound, int seconds) {
 
 class Runner {
 public:
-    Runner(const Options& options, const MonitorTap& tap, const QString& cue, const QString& flacCue,
-           const QString& raw, double decodeCpu)
-        : m_options(options), m_tap(tap), m_cue(cue), m_flacCue(flacCue), m_raw(raw), m_decodeCpu(decodeCpu) {
-    }
+    Runner(const QString& server, const Options& options, const MonitorTap& tap, const QString& cue,
+           const QString& flacCue, const QString& raw, double decodeCpu)
+        : m_server(server), m_options(options), m_tap(tap), m_cue(cue), m_flacCue(flacCue), m_raw(raw),
+          m_decodeCpu(decodeCpu) {}
 
     // One run of each, the device's player process on the BIN image and on the FLAC image, and
     // paplay; false when any went wrong.
@@ -94,20 +95,24 @@ public:
         samples.paplayFirstMs.append(paplay.firstMs);
         samples.firstRatios.append(device.firstMs / paplay.firstMs);
         samples.deviceSecondFirstMs.append(device.secondFirstMs);
+        samples.deviceStopMs.append(device.stopMs);
         samples.hwmBeforeMb.append(device.hwmBeforeMb);
         samples.hwmPlayingMb.append(device.hwmPlayingMb);
         samples.paplayPeakMb.append(paplay.hwmPlayingMb);
         samples.memoryIncreaseMb.append(device.hwmPlayingMb - device.hwmBeforeMb);
         for (auto thread = device.threadCpu.cbegin(); thread != device.threadCpu.cend(); ++thread)
             samples.threadCpu[thread.key()].append(thread.value());
-        err() << QStringLiteral("run %1: CPU %2 s against paplay's %3 s, first sample after %4 ms (%5 ms "
-                                "again) against %6 ms, peak memory %7 MB from %8 MB\n")
+        err() << QStringLiteral(
+                     "%1 run %2: CPU %3 s against paplay's %4 s, first sample after %5 ms (%6 ms "
+                     "again) against %7 ms, silent %8 ms after Stop, peak memory %9 MB from %10 MB\n")
+                     .arg(m_server)
                      .arg(index + 1)
                      .arg(device.playingCpu, 0, 'f', 3)
                      .arg(paplay.playingCpu, 0, 'f', 3)
                      .arg(device.firstMs, 0, 'f', 0)
                      .arg(device.secondFirstMs, 0, 'f', 0)
                      .arg(paplay.firstMs, 0, 'f', 0)
+                     .arg(device.stopMs, 0, 'f', 0)
                      .arg(device.hwmPlayingMb, 0, 'f', 1)
                      .arg(device.hwmBeforeMb, 0, 'f', 1);
         err().flush();
@@ -119,13 +124,14 @@ private:
         double playingCpu = 0;
         double firstMs = 0;
         double secondFirstMs = 0;
+        double stopMs = 0;
         double hwmBeforeMb = 0;
         double hwmPlayingMb = 0;
         QHash<QString, double> threadCpu;
     };
 
     bool fail(const QString& why) {
-        err() << "skipped a run: " << why << '\n';
+        err() << m_server << ": skipped a run: " << why << '\n';
         err().flush();
         return false;
     }
@@ -165,11 +171,12 @@ private:
             return fail(QStringLiteral("the device still played when its CPU time was taken"));
         if (values.value("streams_after") != "0")
             return fail(QStringLiteral("the device kept its stream after the track"));
-        if (again.startNs < 0)
-            return fail(QStringLiteral("the device's second Play made no sound"));
+        if (again.startNs < 0 || again.endNs < 0)
+            return fail(QStringLiteral("the device's second Play made no sound, or no end"));
         measured.playingCpu = values.value("cpu_s").toDouble();
         measured.firstMs = ms(sound.startNs - openNs);
         measured.secondFirstMs = ms(again.startNs - secondOpenNs);
+        measured.stopMs = ms(again.endNs - values.value("stop_ns").toLongLong());
         measured.hwmBeforeMb = mb(values.value("hwm_before_kb").toDouble());
         measured.hwmPlayingMb = mb(values.value("hwm_playing_kb").toDouble());
         for (const QByteArray& line : player.output.split('\n'))
@@ -198,6 +205,7 @@ private:
         return true;
     }
 
+    QString m_server;
     const Options& m_options;
     const MonitorTap& m_tap;
     QString m_cue;
@@ -269,16 +277,22 @@ QString loadAverage() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().split(' ').value(0)) : QString();
 }
 
-void printTable(const Options& options, const Samples& samples, const QString& loadBefore) {
+QString serverName(NullSoundServer::Kind kind) {
+    return kind == NullSoundServer::Kind::PulseAudio ? QStringLiteral("PulseAudio")
+                                                     : QStringLiteral("PipeWire's pulse server");
+}
+
+void printTable(const Options& options, const QString& server, const Samples& samples) {
     Table table;
+    const auto cpuTarget = [](const QList<double>& ratios) {
+        return Table::median(ratios) <= kCpuRatioTarget;
+    };
     table.add(QStringLiteral("CPU per minute of playback, s"), samples.deviceCpuPerMinute,
               samples.paplayCpuPerMinute, samples.cpuRatios, 3);
-    table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget),
-                    Table::median(samples.cpuRatios) <= kCpuRatioTarget);
+    table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget), cpuTarget(samples.cpuRatios));
     table.add(QStringLiteral("FLAC track: CPU per minute (paplay: + one decode), s"),
               samples.flacCpuPerMinute, samples.paplayAndDecodePerMinute, samples.flacRatios, 3);
-    table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget),
-                    Table::median(samples.flacRatios) <= kCpuRatioTarget);
+    table.setTarget(QStringLiteral("ratio <= %1x").arg(kCpuRatioTarget), cpuTarget(samples.flacRatios));
     table.add(QStringLiteral("First sample after Open+Play (paplay: its start), ms"), samples.deviceFirstMs,
               samples.paplayFirstMs, samples.firstRatios, 0);
     table.setTarget(QStringLiteral("<= %1 ms").arg(kFirstSampleTargetMs),
@@ -287,6 +301,9 @@ void printTable(const Options& options, const Samples& samples, const QString& l
               {}, {}, 0);
     table.setTarget(QStringLiteral("<= %1 ms").arg(kFirstSampleTargetMs),
                     Table::median(samples.deviceSecondFirstMs) <= kFirstSampleTargetMs);
+    table.add(QStringLiteral("Last sound at the sink after Stop, ms"), samples.deviceStopMs, {}, {}, 0);
+    table.setTarget(QStringLiteral("<= %1 ms").arg(kSilenceAfterStopTargetMs),
+                    Table::median(samples.deviceStopMs) <= kSilenceAfterStopTargetMs);
     table.add(QStringLiteral("Peak memory before the device, MB"), samples.hwmBeforeMb, {}, {}, 1);
     table.add(QStringLiteral("Peak memory after playing, MB"), samples.hwmPlayingMb, samples.paplayPeakMb, {},
               1);
@@ -295,14 +312,7 @@ void printTable(const Options& options, const Samples& samples, const QString& l
                     Table::median(samples.memoryIncreaseMb) < kMemoryIncreaseTargetMb);
 
     QTextStream out(stdout);
-    out << QStringLiteral(
-               "CD audio device against paplay: a %1 s track of a BIN/CUE image with one BIN a "
-               "track, and as a FLAC file; %2 runs each taking turns, into a PulseAudio null sink; "
-               "median (min-max)\n")
-               .arg(options.seconds)
-               .arg(samples.cpuRatios.size());
-    out << QStringLiteral("Machine: %1; load average %2 before, %3 after\n\n")
-               .arg(machine(), loadBefore, loadAverage());
+    out << QStringLiteral("\n%1: %2 runs\n\n").arg(server).arg(samples.cpuRatios.size());
     out << table.text();
     if (!samples.threadCpu.isEmpty()) {
         out << "\nDevice CPU per minute of playback by thread, s (median):\n";
@@ -313,6 +323,29 @@ void printTable(const Options& options, const Samples& samples, const QString& l
     }
     if (samples.failed)
         out << QStringLiteral("\n%1 runs went wrong and are left out (see above).\n").arg(samples.failed);
+}
+
+// The runs on one sound server, into its null sink; false when it cannot be started.
+bool runOn(NullSoundServer::Kind kind, const Options& options, const QString& cue, const QString& flacCue,
+           const QString& raw, double decodeCpu, Samples& samples) {
+    const QString name = serverName(kind);
+    NullSoundServer server(kind);
+    server.becomeDefault();
+    QString error;
+    if (!server.start(error)) {
+        err() << name << " did not start: " << error << '\n';
+        return false;
+    }
+    MonitorTap tap(QStringLiteral("test_sink"));
+    if (!tap.start(error)) {
+        err() << "cannot record " << name << "'s sink: " << error << '\n';
+        return false;
+    }
+    Runner runner(name, options, tap, cue, flacCue, raw, decodeCpu);
+    for (int index = 0; index < options.runs; ++index)
+        if (!runner.runOnce(index, samples))
+            ++samples.failed;
+    return !samples.cpuRatios.isEmpty();
 }
 } // namespace
 
@@ -340,29 +373,32 @@ int run(const Options& options) {
         return 1;
     }
 
-    NullSoundServer server;
-    server.becomeDefault();
-    QString error;
-    if (!server.start(error)) {
-        err() << "the sound server did not start: " << error << '\n';
-        return 1;
-    }
-    MonitorTap tap(QStringLiteral("test_sink"));
-    if (!tap.start(error)) {
-        err() << "cannot record the sink: " << error << '\n';
-        return 1;
+    QList<NullSoundServer::Kind> kinds{NullSoundServer::Kind::PulseAudio};
+    if (NullSoundServer::installed(NullSoundServer::Kind::PipeWire))
+        kinds.append(NullSoundServer::Kind::PipeWire);
+    else
+        err() << "PipeWire is left out: pipewire, wireplumber, pipewire-pulse and dbus-daemon are needed\n";
+    QList<Samples> results;
+    for (const NullSoundServer::Kind kind : kinds) {
+        Samples samples;
+        if (!runOn(kind, options, files.cue, flacCue, raw.fileName(), decodeCpu, samples)) {
+            err() << "no run on " << serverName(kind) << " succeeded\n";
+            return 1;
+        }
+        results.append(samples);
     }
 
-    Samples samples;
-    Runner runner(options, tap, files.cue, flacCue, raw.fileName(), decodeCpu);
-    for (int index = 0; index < options.runs; ++index)
-        if (!runner.runOnce(index, samples))
-            ++samples.failed;
-    if (samples.cpuRatios.isEmpty()) {
-        err() << "no run succeeded\n";
-        return 1;
-    }
-    printTable(options, samples, loadBefore);
+    QTextStream out(stdout);
+    out << QStringLiteral(
+               "CD audio device against paplay: a %1 s track of a BIN/CUE image with one BIN a track, and as "
+               "a "
+               "FLAC file; each run takes turns, into the null sink of each sound server; median (min-max)\n")
+               .arg(options.seconds);
+    out << QStringLiteral("Machine: %1; load average %2 before, %3 after\n")
+               .arg(machine(), loadBefore, loadAverage());
+    out.flush();
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        printTable(options, serverName(kinds[i]), results[i]);
     return 0;
 }
 

@@ -17,6 +17,8 @@ namespace {
 // After the track's own length: the time to start and the stream's buffer playing out.
 constexpr int kPlayOutMs = 3000;
 constexpr int kSecondPlayMs = 1500;
+// Long enough for the sink to show the silence after the Stop.
+constexpr int kAfterStopMs = 300;
 
 void waitMs(int ms) {
     QEventLoop loop;
@@ -64,12 +66,14 @@ int run(const QString& cue, int seconds, bool threads) {
             out << "thread_cpu_s=" << thread.seconds << ' ' << thread.name << '\n';
     out << "streams_after=" << playingStreams() << '\n';
 
-    // Played again in the same process, the sound server is already connected.
+    // Played again in the same process, the sound server is already connected; then stopped.
     const qint64 secondOpenNs = steadyNs();
     sendAll(control, {QStringLiteral("Open"), QStringLiteral("Play")});
     out << "second_open_ns=" << secondOpenNs << '\n';
     waitMs(kSecondPlayMs);
+    out << "stop_ns=" << steadyNs() << '\n';
     sendAll(control, {QStringLiteral("Stop"), QStringLiteral("Close")});
+    waitMs(kAfterStopMs);
     return 0;
 }
 

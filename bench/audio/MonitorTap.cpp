@@ -136,7 +136,9 @@ MonitorTap::Sound MonitorTap::firstSoundAfter(qint64 afterNs) const {
         return sound;
     sound.startNs = timeOf(start);
     const qsizetype end = firstSilenceFrom(start);
-    if (end >= 0)
+    if (end >= 0) {
         sound.seconds = double(end - start) / kBytesPerSecond;
+        sound.endNs = timeOf(end - kBytesPerFrame);
+    }
     return sound;
 }

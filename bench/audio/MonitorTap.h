@@ -27,6 +27,8 @@ public:
         qint64 startNs = -1;
         // How long it lasted up to the first tenth of a second of silence; -1 while it lasts.
         double seconds = -1;
+        // When its last frame reached the sink; -1 while it lasts.
+        qint64 endNs = -1;
     };
     // The first sound recorded after the steady clock showed afterNs.
     Sound firstSoundAfter(qint64 afterNs) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdaudio/CdReader.h"
 #include "cdaudio/DiscPlace.h"
 
 #include <QString>
@@ -7,19 +8,23 @@
 #include <functional>
 #include <memory>
 
-class CdReader;
 class PcmRing;
+class SharedAudioOutput;
 
 // The CD audio device: reads the audio tracks of a drive or image on its own reader thread and
-// plays them on the system's audio output from the audio thread. Its commands only queue work
-// and abandon what plays, so they return at once whatever the drive or the sound server does.
-// Until the first Open it holds nothing but its source: a program that never plays a CD starts
-// neither thread nor the drive library.
+// plays them on the system's sound server through the audio output module. Its commands only
+// queue work, end what plays and silence the output, so they return at once whatever the drive
+// or the sound server does. Until the first Open it holds nothing but its source: a program that
+// never plays a CD starts no thread and loads neither the drive nor the sound server's library.
 class CdAudioPlayer {
 public:
     // At each open, place (when given) is asked on the caller's thread, where the window's
-    // state lives; source then names the drive or .cue to open for it, on the reader thread.
-    CdAudioPlayer(std::function<DiscPlace()> place, std::function<QString(const DiscPlace&)> source);
+    // state lives; source then names the drive or .cue to open for it, on the reader thread,
+    // and opener opens that (openDiscAudio when not given).
+    CdAudioPlayer(std::function<DiscPlace()> place, CdReader::SourceLookup source,
+                  CdReader::DiscOpener opener = nullptr);
+    // Silences the output and lets go of the sound server at once; the reader thread ends, or is
+    // left behind to end by itself (CdReader::endThreadsLeftBehind).
     ~CdAudioPlayer();
     CdAudioPlayer(const CdAudioPlayer&) = delete;
     CdAudioPlayer& operator=(const CdAudioPlayer&) = delete;
@@ -34,9 +39,13 @@ public:
 
 private:
     void startUp();
+    // Ends what plays, read ahead and heard alike; returns the next session.
+    quint64 endSession();
 
     std::function<DiscPlace()> m_place;
-    std::function<QString(const DiscPlace&)> m_source;
+    CdReader::SourceLookup m_source;
+    CdReader::DiscOpener m_opener;
     std::shared_ptr<PcmRing> m_ring;
+    std::shared_ptr<SharedAudioOutput> m_output;
     std::unique_ptr<CdReader> m_reader;
 };

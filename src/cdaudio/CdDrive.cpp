@@ -66,6 +66,6 @@ QList<CdTrack> CdDrive::audioTracks() const {
     return audio;
 }
 
-bool CdDrive::readAudio(int sector, int count, char* into) const {
+bool CdDrive::readAudio(int sector, int count, char* into) {
     return cdio_read_audio_sectors(m_cdio, into, sector, unsigned(count)) == DRIVER_OP_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdaudio/AudioDrive.h"
 #include "cdaudio/CdTrack.h"
 
 #include <QList>
@@ -12,7 +13,7 @@ typedef struct _CdIo CdIo_t;
 // An open CD drive or BIN/CUE image, with the table of contents read when it was opened.
 // Closes what it opened when it goes. Its reads may block for seconds on a real drive: keep it
 // off the user-interface thread.
-class CdDrive {
+class CdDrive final : public AudioDrive {
 public:
     static constexpr int kSectorBytes = 2352;
     static constexpr int kSectorsPerSecond = 75;
@@ -21,17 +22,15 @@ public:
     // with the reason in whyNot, when there is no such drive or image or no readable disc in it.
     static std::unique_ptr<CdDrive> open(const QString& source, QString& whyNot);
 
-    ~CdDrive();
+    ~CdDrive() override;
     CdDrive(const CdDrive&) = delete;
     CdDrive& operator=(const CdDrive&) = delete;
 
-    const QString& source() const { return m_source; }
+    QString source() const override { return m_source; }
     const QList<CdTrack>& tracks() const { return m_tracks; }
-    QList<CdTrack> audioTracks() const;
+    QList<CdTrack> audioTracks() const override;
 
-    // Reads count sectors of raw audio (little-endian 16-bit stereo) from sector on into `into`,
-    // which holds count * kSectorBytes bytes. False when the drive reports an error.
-    bool readAudio(int sector, int count, char* into) const;
+    bool readAudio(int sector, int count, char* into) override;
 
 private:
     CdDrive(CdIo_t* cdio, const QString& source);

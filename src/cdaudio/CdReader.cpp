@@ -2,13 +2,13 @@
 
 #include "cdaudio/CdAudioLog.h"
 #include "cdaudio/DiscAudio.h"
-#include "cdaudio/OpenDisc.h"
 #include "cdaudio/PcmRing.h"
+#include "cdaudio/SharedAudioOutput.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace {
 // An image or an idle drive lets the thread end at once; longer than this is a drive at work.
@@ -17,13 +17,15 @@ constexpr auto kLongestWaitForTheDrive = std::chrono::milliseconds(50);
 
 class CdReader::Work {
 public:
-    Work(SourceLookup source, std::shared_ptr<PcmRing> ring, AudioOutputStarter startOutput)
-        : m_source(std::move(source)), m_ring(std::move(ring)), m_startOutput(std::move(startOutput)) {}
+    Work(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
+         std::shared_ptr<SharedAudioOutput> output)
+        : m_source(std::move(source)), m_opener(std::move(opener)), m_ring(std::move(ring)),
+          m_output(std::move(output)) {}
 
     void post(Command command, quint64 session, const DiscPlace& place);
     void run();
     void quit();
-    bool waitUntilEnded(std::chrono::milliseconds most);
+    bool waitUntilEnded(std::chrono::steady_clock::time_point deadline);
 
 private:
     struct Queued {
@@ -37,8 +39,9 @@ private:
     void play(quint64 session);
 
     SourceLookup m_source;
+    DiscOpener m_opener;
     std::shared_ptr<PcmRing> m_ring;
-    AudioOutputStarter m_startOutput;
+    std::shared_ptr<SharedAudioOutput> m_output;
     std::unique_ptr<DiscAudio> m_disc;
     // The last Open failed and said why: its Play has nothing more to tell.
     bool m_toldWhyNotOpen = false;
@@ -51,16 +54,56 @@ private:
     bool m_hasEnded = false;
 };
 
-CdReader::CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, AudioOutputStarter startOutput)
-    : m_work(std::make_shared<Work>(std::move(source), std::move(ring), std::move(startOutput))),
+// The reader threads that a drive held when their devices went. Never destroyed: a thread may
+// be left here while the program ends.
+struct CdReader::LeftBehind {
+    struct Thread {
+        std::thread thread;
+        std::shared_ptr<Work> work;
+    };
+
+    static LeftBehind& all() {
+        static LeftBehind* const left = new LeftBehind;
+        return *left;
+    }
+
+    // Joins the threads that have ended by the deadline; true when none is left.
+    bool joinEnded(std::chrono::steady_clock::time_point deadline) {
+        std::lock_guard lock(mutex);
+        std::erase_if(threads, [&](Thread& left) {
+            if (!left.work->waitUntilEnded(deadline))
+                return false;
+            left.thread.join();
+            return true;
+        });
+        return threads.empty();
+    }
+
+    std::mutex mutex;
+    std::vector<Thread> threads;
+};
+
+CdReader::CdReader(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
+                   std::shared_ptr<SharedAudioOutput> output)
+    : m_work(
+          std::make_shared<Work>(std::move(source), std::move(opener), std::move(ring), std::move(output))),
       m_thread([work = m_work] { work->run(); }) {}
 
 CdReader::~CdReader() {
     m_work->quit();
-    if (m_work->waitUntilEnded(kLongestWaitForTheDrive))
+    if (m_work->waitUntilEnded(std::chrono::steady_clock::now() + kLongestWaitForTheDrive)) {
         m_thread.join();
-    else
-        m_thread.detach();
+        return;
+    }
+    LeftBehind& left = LeftBehind::all();
+    // Those that ended meanwhile are joined now, so that they do not pile up.
+    left.joinEnded(std::chrono::steady_clock::now());
+    std::lock_guard lock(left.mutex);
+    left.threads.push_back({std::move(m_thread), m_work});
+}
+
+bool CdReader::endThreadsLeftBehind(std::chrono::milliseconds most) {
+    return LeftBehind::all().joinEnded(std::chrono::steady_clock::now() + most);
 }
 
 void CdReader::post(Command command, quint64 session, const DiscPlace& place) {
@@ -84,9 +127,9 @@ void CdReader::Work::quit() {
     m_ring->reset();
 }
 
-bool CdReader::Work::waitUntilEnded(std::chrono::milliseconds most) {
+bool CdReader::Work::waitUntilEnded(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
-    return m_ended.wait_for(lock, most, [this] { return m_hasEnded; });
+    return m_ended.wait_until(lock, deadline, [this] { return m_hasEnded; });
 }
 
 bool CdReader::Work::next(Queued& queued) {
@@ -104,6 +147,7 @@ void CdReader::Work::run() {
     while (next(queued)) {
         switch (queued.command) {
         case Command::Open:
+            m_output->connect();
             openDisc(queued.place);
             break;
         case Command::Play:
@@ -134,7 +178,7 @@ void CdReader::Work::openDisc(const DiscPlace& place) {
         return;
     }
     QString whyNot;
-    m_disc = openDiscAudio(source, whyNot);
+    m_disc = m_opener(source, whyNot);
     m_toldWhyNotOpen = !m_disc;
     if (!m_disc)
         qCWarning(lcCdAudio).noquote() << whyNot;
@@ -152,7 +196,7 @@ void CdReader::Work::play(quint64 session) {
         qCWarning(lcCdAudio) << "The disc in" << m_disc->source() << "has no audio track";
         return;
     }
-    m_startOutput(session);
+    m_output->start(session);
     if (m_disc->play(session, *m_ring))
         m_ring->finish(session);
 }

@@ -1,39 +1,51 @@
 #pragma once
 
-#include "cdaudio/AudioOutputStarter.h"
 #include "cdaudio/DiscPlace.h"
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
 
+class DiscAudio;
 class PcmRing;
+class SharedAudioOutput;
 
 // The device's own thread for everything that touches the drive or the image: choosing what to
-// open, opening it, reading its table of contents and reading audio ahead into the ring. Commands queue up
-// and run in order; a command never waits for the drive, and a Play that was abandoned ends after the read
-// under way.
+// open, opening it, reading its table of contents and reading audio ahead into the ring, and
+// making the audio output at the first Open. Commands queue up and run in order; a command never
+// waits for the drive, and a Play that was abandoned ends after the read under way.
 class CdReader {
 public:
     // The drive or .cue to open for a place; asked on the reader thread.
     using SourceLookup = std::function<QString(const DiscPlace&)>;
+    // Opens that source for playing: null, with the reason in whyNot, when nothing there plays.
+    using DiscOpener = std::function<std::unique_ptr<DiscAudio>(const QString& source, QString& whyNot)>;
 
     enum class Command { Open, Play, Close };
 
-    CdReader(SourceLookup source, std::shared_ptr<PcmRing> ring, AudioOutputStarter startOutput);
+    CdReader(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
+             std::shared_ptr<SharedAudioOutput> output);
     // Abandons what plays and ends the thread. A drive that is spinning up or retrying a read can
-    // hold the thread for seconds: then the thread is left to end by itself once the drive
-    // answers, and nobody waits for it.
+    // hold the thread for seconds: then the thread is left behind, to end by itself once the
+    // drive answers, and nobody waits for it until the program ends.
     ~CdReader();
     CdReader(const CdReader&) = delete;
     CdReader& operator=(const CdReader&) = delete;
 
     void post(Command command, quint64 session = 0, const DiscPlace& place = {});
 
+    // For the program's end, before the application and the program's statics go: waits up to
+    // most for every reader thread left behind to end, and joins it. False when a drive still
+    // holds one: it must then not outlive what it would touch, and the program ends without
+    // destroying anything.
+    [[nodiscard]] static bool endThreadsLeftBehind(std::chrono::milliseconds most);
+
 private:
     class Work;
+    struct LeftBehind;
 
     // Owned jointly with the thread, so that a thread left behind has all it uses.
     std::shared_ptr<Work> m_work;

@@ -15,7 +15,7 @@ constexpr int kBlockSectors = 25;
 constexpr int kFailedSectorsToGiveUp = CdDrive::kSectorsPerSecond;
 } // namespace
 
-DriveAudio::DriveAudio(std::unique_ptr<CdDrive> drive) : m_drive(std::move(drive)) {}
+DriveAudio::DriveAudio(std::unique_ptr<AudioDrive> drive) : m_drive(std::move(drive)) {}
 
 DriveAudio::~DriveAudio() = default;
 
@@ -23,7 +23,7 @@ std::unique_ptr<DiscAudio> DriveAudio::open(const QString& device, QString& whyN
     std::unique_ptr<CdDrive> drive = CdDrive::open(device, whyNot);
     if (!drive)
         return nullptr;
-    return std::unique_ptr<DiscAudio>(new DriveAudio(std::move(drive)));
+    return std::make_unique<DriveAudio>(std::move(drive));
 }
 
 QString DriveAudio::source() const {

@@ -4,16 +4,17 @@
 
 #include <memory>
 
-class CdDrive;
+class AudioDrive;
 struct CdTrack;
 
-// The audio tracks of a CD in a drive, read through libcdio. A drive often reads on the second
-// try what it missed on the first; what it cannot read plays as silence, and after a second of
-// it in a row playing stops.
+// The audio tracks of a CD in a drive, read through libcdio's (CdDrive) or another AudioDrive.
+// A drive often reads on the second try what it missed on the first; what it cannot read plays
+// as silence, and after a second of it in a row playing stops.
 class DriveAudio : public DiscAudio {
 public:
     // Opens the drive's device; null, with the reason in whyNot, when there is no readable disc.
     static std::unique_ptr<DiscAudio> open(const QString& device, QString& whyNot);
+    explicit DriveAudio(std::unique_ptr<AudioDrive> drive);
     ~DriveAudio() override;
 
     QString source() const override;
@@ -23,9 +24,8 @@ public:
 private:
     enum class Outcome { Played, Abandoned, GaveUp };
 
-    explicit DriveAudio(std::unique_ptr<CdDrive> drive);
     Outcome playTrack(quint64 session, PcmRing& ring, const CdTrack& track, int& failedInARow);
     bool readBlock(quint64 session, PcmRing& ring, int sector, int count, char* into);
 
-    std::unique_ptr<CdDrive> m_drive;
+    std::unique_ptr<AudioDrive> m_drive;
 };

@@ -1,101 +1,118 @@
 #!/bin/bash
-# File > Load CD, then Play, of the shipped sample disc in the real program, from its program
-# folder, into the null sink of a sound server of the test's own: a recording of the sink holds
-# the audio track bit for bit; Reset starts it again from its first sample; Unload silences it.
-# Usage: e2e_play.sh <program folder>
+# The real program plays a disc image into the null sink of a sound server of the test's own,
+# PulseAudio or PipeWire's pulse server, and a recording of the sink is compared bit for bit:
+# 1. Palvo starts with no sound server: Play is silent. Once a server is there, Load CD and Play
+#    give every frame of the three audio tracks (20 s, well past the read-ahead) in order, with
+#    nothing between them but their two pregaps, and silence after the last frame.
+# 2. The server is killed while the disc plays and started again: Palvo goes on, and a Reset a
+#    second later plays the first track again from its first sample.
+# 3. Unload silences the sink; closing the window ends Palvo at once; Palvo said nothing on its
+#    standard error but the one line about the server that went away.
+# 4. On PulseAudio, the program folder as built plays the shipped sample disc, bit for bit.
+# Usage: e2e_play.sh <program folder> pulseaudio|pipewire
 set -u
 
 folder=$(realpath "${1:?program folder}")
+sound_server=${2:?pulseaudio or pipewire}
+# PipeWire finds its parts through a D-Bus session of the test's own.
+if [ "$sound_server" = pipewire ] && [ -z "${PALVO_E2E_BUS:-}" ]; then
+    PALVO_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+trap finish_run EXIT
+artifacts="$(dirname "$folder")/test-artifacts"
 
 [ -x "$folder/palvo" ] || fail "no program in $folder"
-for tool in pulseaudio parec pactl cmp; do
+for tool in parec pactl cmp python3 "$sound_server"; do
     command -v "$tool" >/dev/null || fail "$tool is needed"
 done
-track="$folder/sample-disc/palvo-sample (Track 2).bin"
-[ -f "$track" ] || fail "the sample disc's audio track is not in the program folder"
-# The track's file starts with its two-second gap, which a player skips on the first track.
-gap_bytes=$((150 * 2352))
-track_bytes=$(($(stat -c %s "$track") - gap_bytes))
 second=$((44100 * 4))
 
-stop_sound_server() {
-    pactl exit >/dev/null 2>&1
-    finish_run
-}
-trap stop_sound_server EXIT
+# The disc, and a copy of the program whose Palvo.ini names the disc's folder.
+python3 "$(dirname "$0")/make_disc.py" "$work/disc" || fail "the disc image could not be made"
+expected="$work/disc/expected.raw"
+audio_bytes=$(stat -c %s "$expected")
+mkdir -p "$work/program"
+cp "$folder/palvo" "$work/program/"
+ln -s "$folder/palvo-audio-output.so" "$work/program/"
+sed "s|^sample-disc/\r\?$|$work/disc/|" "$folder/Palvo.ini" >"$work/program/Palvo.ini"
+grep -q "^$work/disc/" "$work/program/Palvo.ini" || fail "Palvo.ini does not name the disc"
 
-start_display || fail "the virtual display did not start"
-pulseaudio --daemonize=yes --system=false -n --exit-idle-time=-1 --disallow-exit=no \
-    --load="module-null-sink sink_name=test_sink rate=44100 channels=2 norewinds=1" \
-    --load="module-native-protocol-unix auth-anonymous=1" >"$work/pulseaudio.log" 2>&1 ||
-    fail "the sound server did not start"
-wait_for 50 pactl info || fail "the sound server does not answer"
-pactl set-default-sink test_sink
-
-# Records the sink's monitor into $work/$1.raw until stopped.
-record() {
-    parec -d test_sink.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/$1.raw" 2>>"$work/parec.log" &
-    recorder=$!
-    pids+=($recorder)
-    wait_for 50 bash -c "pactl list short source-outputs | grep -q ." || fail "parec did not start"
-}
-stop_recording() {
-    kill "$recorder" 2>/dev/null
-    wait "$recorder" 2>/dev/null
-}
-# The byte where sound starts in a recording (the first frame that is not silence), or nothing.
-first_sound() {
-    local differs
-    differs=$(cmp "$1" /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') || return 1
-    echo $(((differs - 1) / 4 * 4))
-}
-# Waits until the recording holds $2 bytes from its first sound, then compares them with the track.
-holds_track_start() {
-    local recording=$1 bytes=$2 start
-    wait_for 200 bash -c "
-        start=\$(cmp '$recording' /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') &&
-        [ \$(stat -c %s '$recording') -ge \$((start + $bytes + 4)) ]" || return 1
-    start=$(first_sound "$recording") || return 1
-    cmp -n "$bytes" <(tail -c +$((start + 1)) "$recording") <(tail -c +$((gap_bytes + 1)) "$track") >"$work/cmp.log"
-}
-streams() { pactl list short sink-inputs | grep -c .; }
 menu() {
     xdotool key --clearmodifiers alt+f
     sleep 0.3
     xdotool key --clearmodifiers "$1"
     sleep 0.3
 }
+# Counts the lines Palvo has written on its standard error that hold $1.
+said() { grep -c "$1" "$work/palvo-stderr.log"; }
 
-# Started from its program folder, as the menu entry starts it.
-cd "$folder" || fail "no program folder"
-./palvo >"$work/palvo.log" 2>&1 &
+start_display || fail "the virtual display did not start"
+"$work/program/palvo" >"$work/palvo-stdout.log" 2>"$work/palvo-stderr.log" &
 palvo=$!
 pids+=($palvo)
 activate_main_window
 
-# 1. Load CD, then Play: the whole audio track, bit for bit, then the stream goes.
-record play
+# 1. No server yet: Play is silent and says why. With a server, it plays the disc.
 xdotool key --clearmodifiers ctrl+l
 menu p
-holds_track_start "$work/play.raw" "$track_bytes" || fail "the recording does not hold the audio track"
-wait_for 100 test "$(streams)" = 0 || fail "the stream stayed after the track had played"
+wait_for 100 test "$(said 'No sound server')" = 1 || fail "Play without a sound server did not say why"
+menu u
+start_sound_server || fail "the sound server did not start"
+record disc
+xdotool key --clearmodifiers ctrl+l
+menu p
+holds "$work/disc.raw" "$audio_bytes" $((audio_bytes + second / 2)) "$expected" ||
+    fail "the recording does not hold the disc's audio, gaps and silence after it bit for bit"
+wait_for 50 test "$(streams)" = 0 || fail "the stream stayed after the disc had played"
 stop_recording
 
-# 2. Reset plays it again from its first sample.
-record reset
+# 2. The server goes while the disc plays, and comes back.
 xdotool key --clearmodifiers ctrl+r
-holds_track_start "$work/reset.raw" "$second" || fail "after Reset the recording does not start with the track"
-
-# 3. Unload, while it plays, silences the sink at once.
-[ "$(streams)" -ge 1 ] || fail "nothing played after Reset"
+wait_for 50 test "$(streams)" = 1 || fail "nothing played after Reset"
+kill_sound_server || fail "the sound server did not end"
+wait_for 50 test "$(said 'went away')" = 1 || fail "Palvo did not say that the sound server went away"
+start_sound_server || fail "the sound server did not start again"
+kill -0 "$palvo" 2>/dev/null || fail "Palvo ended with its sound server"
+record restarted
+sleep 1 # the user's pause before Reset, part of what is tested
+xdotool key --clearmodifiers ctrl+r
+holds "$work/restarted.raw" "$second" "$second" "$expected" ||
+    fail "after the restart, Reset did not play the disc from its first sample"
 stop_recording
+
+# 3. Unload while it plays: silence. Closing the window ends Palvo.
 menu u
 wait_for 10 test "$(streams)" = 0 || fail "the sound went on after Unload"
 record unloaded
 wait_for 50 bash -c "[ \$(stat -c %s '$work/unloaded.raw') -ge $second ]" || fail "nothing was recorded after Unload"
 stop_recording
 [ -z "$(first_sound "$work/unloaded.raw")" ] || fail "the sink was not silent after Unload"
+xdotool key --clearmodifiers alt+F4
+wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
+wait "$palvo" || fail "Palvo ended with status $?"
+others=$(grep -v -e 'No sound server' -e 'went away' "$work/palvo-stderr.log")
+[ -z "$others" ] || fail "Palvo wrote on its standard error: $others"
 
-kill -0 "$palvo" 2>/dev/null || fail "the program ended"
-echo "PASS: Load CD and Play of the sample disc, bit for bit; Reset from the start; Unload silences it"
+# 4. The shipped program folder and its sample disc.
+if [ "$sound_server" = pulseaudio ]; then
+    track="$folder/sample-disc/palvo-sample (Track 2).bin"
+    # The track's file starts with its two-second gap, which a player skips on the first track.
+    gap_bytes=$((150 * 2352))
+    (cd "$folder" && exec ./palvo) >"$work/palvo-stdout.log" 2>"$work/palvo-stderr.log" &
+    palvo=$!
+    pids+=($palvo)
+    activate_main_window
+    record sample
+    xdotool key --clearmodifiers ctrl+l
+    menu p
+    track_bytes=$(($(stat -c %s "$track") - gap_bytes))
+    holds "$work/sample.raw" "$track_bytes" "$track_bytes" "$track" "$gap_bytes" ||
+        fail "the sample disc's audio track did not play bit for bit"
+    xdotool key --clearmodifiers alt+F4
+    wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
+    [ ! -s "$work/palvo-stderr.log" ] || fail "Palvo wrote on its standard error: $(cat "$work/palvo-stderr.log")"
+fi
+
+echo "PASS: on $sound_server, every frame of the disc and then silence; Reset after a restart of the server; Unload silences it"

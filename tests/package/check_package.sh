@@ -42,9 +42,14 @@ package=$(ls build/release/palvo_*.deb 2>/dev/null | head -n1)
 [ -n "$package" ] || fail "cpack made no package"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libqt6multimedia6 libqt6gui6 libqt6core6 qt6-qpa-plugins libcdio19 libpulse0 \
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libcdio19 libpulse0 \
     fonts-liberation2 fonts-dejavu-core; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed: $depends"
+done
+# The CD audio plays through libpulse alone: Qt Multimedia, and Qt Network and Kerberos with it,
+# are not needed.
+for unneeded in libqt6multimedia6 libqt6network6 libgssapi-krb5-2; do
+    grep -qE "(^|, )$unneeded( |,|$)" <<<"$depends" && fail "the package depends on $unneeded: $depends"
 done
 
 # The menu entry and the metadata as packed, with the icon the entry names in its theme places.

@@ -1,8 +1,11 @@
 #include "support/CapturingDevice.h"
 
+#include "cdaudio/AudioPlayback.h"
 #include "cdaudio/CdReader.h"
 #include "cdaudio/DiscSource.h"
+#include "cdaudio/OpenDisc.h"
 #include "cdaudio/PcmRing.h"
+#include "cdaudio/SharedAudioOutput.h"
 
 #include <QFile>
 
@@ -11,6 +14,14 @@ namespace {
 constexpr qsizetype kCapacity = 16 * 1024 * 1024;
 // The place that marks the barrier, which no window holds.
 const QString kBarrierPlace = QStringLiteral("<barrier>");
+
+// Leaves what is played in the ring, where the test takes it.
+class KeptInTheRing final : public AudioPlayback {
+public:
+    void connect() override {}
+    void start(quint64) override {}
+    void silence() override {}
+};
 
 bool write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -32,10 +43,14 @@ CapturingDevice::CapturingDevice(std::function<DiscPlace()> place)
         barrier->passed.notify_all();
         return barrierCue;
     };
-    m_reader = std::make_unique<CdReader>(source, m_ring, [](quint64) {});
+    m_output = std::make_shared<SharedAudioOutput>(
+        m_ring, [](std::shared_ptr<PcmFeed>) { return std::make_unique<KeptInTheRing>(); });
+    m_reader = std::make_unique<CdReader>(source, &openDiscAudio, m_ring, m_output);
 }
 
-CapturingDevice::~CapturingDevice() = default;
+CapturingDevice::~CapturingDevice() {
+    m_output->release();
+}
 
 void CapturingDevice::open() {
     m_ring->reset();

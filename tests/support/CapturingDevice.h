@@ -14,6 +14,7 @@
 
 class CdReader;
 class PcmRing;
+class SharedAudioOutput;
 
 // The CD audio device as the program makes it, up to the sound: its reader thread chooses
 // what the window's place holds and reads it, as the program's device does, but the audio goes
@@ -44,6 +45,7 @@ private:
 
     std::function<DiscPlace()> m_place;
     std::shared_ptr<PcmRing> m_ring;
+    std::shared_ptr<SharedAudioOutput> m_output;
     std::shared_ptr<Barrier> m_barrier = std::make_shared<Barrier>();
     QTemporaryDir m_barrierDisc;
     std::unique_ptr<CdReader> m_reader;

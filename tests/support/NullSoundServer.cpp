@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@ namespace {
 bool alive(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
+
+constexpr qint64 kSettledBytes = 44100 * 4 / 4;
 
 bool waitUntil(const std::function<bool()>& done, int ms) {
     const QDeadlineTimer deadline(ms);
@@ -28,7 +32,7 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 }
 } // namespace
 
-NullSoundServer::NullSoundServer() {
+NullSoundServer::NullSoundServer(Kind kind) : m_kind(kind) {
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -36,10 +40,16 @@ NullSoundServer::~NullSoundServer() {
     kill();
 }
 
-bool NullSoundServer::installed() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+bool NullSoundServer::installed(Kind kind) {
+    const QStringList needed =
+        kind == Kind::PulseAudio ? QStringList{QStringLiteral("pulseaudio")}
+                                 : QStringList{QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
+                                               QStringLiteral("pipewire-pulse"),
+                                               QStringLiteral("pw-metadata"), QStringLiteral("dbus-daemon")};
+    for (const QString& program : needed + QStringList{QStringLiteral("parec"), QStringLiteral("pactl")})
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return false;
+    return true;
 }
 
 void NullSoundServer::becomeDefault() const {
@@ -52,7 +62,10 @@ QProcessEnvironment NullSoundServer::environment() const {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     // The daemon keeps its cookie and state here rather than in the user's home.
     env.insert(QStringLiteral("HOME"), m_runtime.path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), m_runtime.filePath(QStringLiteral("state")));
     env.remove(QStringLiteral("PULSE_SERVER"));
+    if (!m_busAddress.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     return env;
 }
 
@@ -76,6 +89,10 @@ bool NullSoundServer::run(const QString& program, const QStringList& arguments, 
 }
 
 bool NullSoundServer::start(QString& error) {
+    return m_kind == Kind::PulseAudio ? startPulseAudio(error) : startPipeWire(error);
+}
+
+bool NullSoundServer::startPulseAudio(QString& error) {
     if (!run(QStringLiteral("pulseaudio"),
              {QStringLiteral("--daemonize=yes"), QStringLiteral("--system=false"), QStringLiteral("-n"),
               QStringLiteral("--exit-idle-time=20"), QStringLiteral("--log-target=stderr"),
@@ -90,7 +107,89 @@ bool NullSoundServer::start(QString& error) {
     return true;
 }
 
+QProcess* NullSoundServer::startPart(const QString& program, const QStringList& arguments) {
+    auto& part = m_parts.emplace_back(std::make_unique<QProcess>());
+    part->setProcessEnvironment(environment());
+    // What it says stays in the runtime folder, for a start that fails.
+    part->setStandardOutputFile(QProcess::nullDevice());
+    part->setStandardErrorFile(m_runtime.filePath(program + QStringLiteral(".log")));
+    part->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    part->start(program, arguments);
+    return part.get();
+}
+
+// The steps that notes of this machine give: the bus, then pipewire, wireplumber and
+// pipewire-pulse in that order; the clock forced to 44.1 kHz; the null sink made and chosen.
+bool NullSoundServer::startPipeWire(QString& error) {
+    kill();
+    auto& bus = m_parts.emplace_back(std::make_unique<QProcess>());
+    bus->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    bus->setStandardErrorFile(QProcess::nullDevice());
+    bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                               QStringLiteral("--print-address=1")});
+    if (!bus->waitForStarted(5000) ||
+        !waitUntil([&] { return bus->canReadLine() || (bus->waitForReadyRead(50) && bus->canReadLine()); },
+                   5000)) {
+        error = QStringLiteral("dbus-daemon gave no address");
+        return false;
+    }
+    m_busAddress = QString::fromLocal8Bit(bus->readLine()).trimmed();
+    startPart(QStringLiteral("pipewire"), {});
+    if (!waitUntil([this] { return QFileInfo::exists(m_runtime.filePath(QStringLiteral("pipewire-0"))); },
+                   5000)) {
+        error = QStringLiteral("pipewire did not start");
+        return false;
+    }
+    // pipewire-pulse gives up if its folder appears between its look and its mkdir, as it does
+    // when pactl, asking whether it answers yet, makes the folder first: it is made here.
+    const QString pulseFolder = m_runtime.filePath(QStringLiteral("pulse"));
+    QDir().mkdir(pulseFolder);
+    QFile::setPermissions(pulseFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    startPart(QStringLiteral("wireplumber"), {});
+    startPart(QStringLiteral("pipewire-pulse"), {});
+    QString output;
+    if (!waitUntil([&] { return run(QStringLiteral("pactl"), {QStringLiteral("info")}, output); }, 10000)) {
+        error = QStringLiteral("pipewire-pulse does not answer: %1").arg(partsSaid());
+        return false;
+    }
+    // pw-metadata says nothing when the settings are not there yet: look until they hold it.
+    const auto atCdRate = [&] {
+        return run(QStringLiteral("pw-metadata"),
+                   {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
+                    QStringLiteral("clock.force-rate"), QStringLiteral("44100")},
+                   output) &&
+               run(QStringLiteral("pw-metadata"), {QStringLiteral("-n"), QStringLiteral("settings")},
+                   output) &&
+               output.contains(QLatin1String("key:'clock.force-rate' value:'44100'"));
+    };
+    if (!waitUntil(atCdRate, 5000) ||
+        !run(QStringLiteral("pactl"),
+             {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+              QStringLiteral("sink_name=test_sink"), QStringLiteral("rate=44100"),
+              QStringLiteral("channels=2")},
+             error) ||
+        !run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("test_sink")},
+             error))
+        return false;
+    return true;
+}
+
+QString NullSoundServer::partsSaid() const {
+    QString said;
+    for (const auto& part : m_parts) {
+        QFile log(m_runtime.filePath(part->program() + QStringLiteral(".log")));
+        said += QStringLiteral("\n%1 (%2): ")
+                    .arg(part->program(), part->state() == QProcess::Running ? QStringLiteral("running")
+                                                                             : QStringLiteral("ended"));
+        if (log.open(QIODevice::ReadOnly))
+            said += QString::fromLocal8Bit(log.readAll().right(600));
+    }
+    return said;
+}
+
 qint64 NullSoundServer::daemonPid() const {
+    if (m_kind == Kind::PipeWire)
+        return m_parts.empty() ? 0 : m_parts.back()->processId();
     QFile file(m_runtime.filePath(QStringLiteral("pulse/pid")));
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
@@ -100,6 +199,18 @@ bool NullSoundServer::isRunning() const {
 }
 
 void NullSoundServer::kill() {
+    if (m_kind == Kind::PipeWire) {
+        for (auto part = m_parts.rbegin(); part != m_parts.rend(); ++part) {
+            (*part)->terminate();
+            if (!(*part)->waitForFinished(5000)) {
+                (*part)->kill();
+                (*part)->waitForFinished();
+            }
+        }
+        m_parts.clear();
+        m_busAddress.clear();
+        return;
+    }
     const qint64 pid = daemonPid();
     if (!alive(pid))
         return;
@@ -153,6 +264,8 @@ QStringList NullSoundServer::playingStreams() const {
 
 MonitorRecording::MonitorRecording(const NullSoundServer& server, const QString& path) : m_path(path) {
     m_parec.setProcessEnvironment(server.environment());
+    // A recorder left by a test that died would keep the server from quitting.
+    m_parec.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 MonitorRecording::~MonitorRecording() {
@@ -169,7 +282,9 @@ bool MonitorRecording::start(QString& error) {
         error = QStringLiteral("parec did not start");
         return false;
     }
-    if (!waitUntil([this] { return QFileInfo(m_path).size() > 0; }, 5000)) {
+    // A recording just begun on PipeWire can lose the first block of a stream that starts at
+    // once: it has settled once it holds a quarter of a second.
+    if (!waitUntil([this] { return QFileInfo(m_path).size() >= kSettledBytes; }, 5000)) {
         error = QStringLiteral("parec recorded nothing: %1")
                     .arg(QString::fromLocal8Bit(m_parec.readAllStandardError()));
         return false;

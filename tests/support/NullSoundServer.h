@@ -6,19 +6,26 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A PulseAudio daemon of the test's own with one null sink, "test_sink", whose monitor records
-// exactly what was played into it. It runs in a private runtime folder that this process's
-// sound clients find through XDG_RUNTIME_DIR; set up before the first use of Qt Multimedia.
-// The daemon goes when this object goes, and quits by itself soon after its last client if the
-// test dies first.
+#include <memory>
+#include <vector>
+
+// A sound server of the test's own with one null sink, "test_sink", whose monitor records
+// exactly what was played into it: a PulseAudio daemon, or PipeWire with its session manager
+// and its pulse server, on a D-Bus of their own and with the clock held at the CD's 44.1 kHz.
+// It runs in a private runtime folder that this process's sound clients find through
+// XDG_RUNTIME_DIR. The server goes when this object goes; if the test dies first, PulseAudio
+// quits by itself soon after its last client, and PipeWire's parts are ended with the test.
 class NullSoundServer {
 public:
-    NullSoundServer();
+    enum class Kind { PulseAudio, PipeWire };
+
+    explicit NullSoundServer(Kind kind = Kind::PulseAudio);
     ~NullSoundServer();
     NullSoundServer(const NullSoundServer&) = delete;
     NullSoundServer& operator=(const NullSoundServer&) = delete;
 
-    static bool installed();
+    static bool installed(Kind kind = Kind::PulseAudio);
+    Kind kind() const { return m_kind; }
     // Points this process's sound clients at the server's folder, without starting it.
     void becomeDefault() const;
     // Starts the daemon; false with the reason in error when it does not come up.
@@ -40,12 +47,22 @@ public:
     QProcessEnvironment environment() const;
 
 private:
+    bool startPulseAudio(QString& error);
+    bool startPipeWire(QString& error);
+    // Starts a part of PipeWire, ended with the test if the test dies.
+    QProcess* startPart(const QString& program, const QStringList& arguments);
+    // The last words of PipeWire's parts.
+    QString partsSaid() const;
     qint64 daemonPid() const;
     // Runs a program to its end; false with the reason in output when it fails.
     bool run(const QString& program, const QStringList& arguments, QString& output) const;
 
+    const Kind m_kind;
     QTemporaryDir m_runtime;
     qint64 m_thawer = 0;
+    // PipeWire's bus, daemon, session manager and pulse server, in the order they start.
+    std::vector<std::unique_ptr<QProcess>> m_parts;
+    QString m_busAddress;
 };
 
 // Records the null sink's monitor, in the sink's own format (16-bit little-endian stereo at
@@ -55,7 +72,7 @@ public:
     MonitorRecording(const NullSoundServer& server, const QString& path);
     ~MonitorRecording();
 
-    // Starts parec and waits until the first recorded bytes arrive.
+    // Starts parec and waits until it has recorded for a moment.
     bool start(QString& error);
     void stop();
     QByteArray pcm() const;

@@ -5,7 +5,7 @@
 #include <QObject>
 
 // The audio output module's entry: Qt makes one when the CD audio device loads the module.
-class AudioOutputModule : public QObject, public AudioOutputFactory {
+class PulseOutputModule : public QObject, public AudioOutputFactory {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID PALVO_AUDIO_OUTPUT_FACTORY_IID)
     Q_INTERFACES(AudioOutputFactory)

@@ -1,0 +1,102 @@
+# A sound server of the test's own with one null sink, test_sink, whose monitor records exactly
+# what was played into it: PulseAudio, or PipeWire with its pulse server, its clock held at
+# 44.1 kHz so that CD audio passes bit for bit. Source it after display.sh and start_display,
+# whose runtime folder the server uses; set sound_server to pulseaudio or pipewire first. The
+# server is ended with the display. A recording that does not hold what it should is kept in
+# $artifacts.
+
+sound_pids=()
+
+start_sound_server() {
+    case "$sound_server" in
+    pulseaudio)
+        pulseaudio --daemonize=no --system=false -n --exit-idle-time=-1 \
+            --load="module-null-sink sink_name=test_sink rate=44100 channels=2 norewinds=1" \
+            --load="module-native-protocol-unix auth-anonymous=1" >>"$work/pulseaudio.log" 2>&1 &
+        sound_pids=($!)
+        ;;
+    pipewire)
+        pipewire >>"$work/pipewire.log" 2>&1 &
+        sound_pids=($!)
+        wait_for 50 pw-cli info 0 || return 1
+        # pipewire-pulse gives up if its folder appears between its look and its mkdir, as it
+        # does when pactl, asking whether it answers yet, makes the folder first.
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
+        # Their state stays in the test's folder, not in the user's home.
+        XDG_STATE_HOME="$work/state" wireplumber >>"$work/wireplumber.log" 2>&1 &
+        sound_pids+=($!)
+        XDG_STATE_HOME="$work/state" pipewire-pulse >>"$work/pipewire-pulse.log" 2>&1 &
+        sound_pids+=($!)
+        ;;
+    esac
+    pids+=("${sound_pids[@]}")
+    wait_for 100 pactl info || return 1
+    if [ "$sound_server" = pipewire ]; then
+        # pw-metadata says nothing when the settings are not there yet: look until they hold it.
+        wait_for 50 pipewire_at_cd_rate || return 1
+        pactl load-module module-null-sink sink_name=test_sink rate=44100 channels=2 >/dev/null || return 1
+    fi
+    wait_for 50 bash -c "pactl list short sinks | grep -q test_sink" || return 1
+    pactl set-default-sink test_sink
+}
+
+# Its clock at the CD's rate, and in cycles of 93 ms: without the real-time scheduling of a
+# desktop, on a machine this busy, PipeWire's default cycles of a few milliseconds now and then
+# come too late, and the sink then mixes a cycle of silence into whatever plays, paplay or Palvo.
+pipewire_at_cd_rate() {
+    pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null &&
+        pw-metadata -n settings 0 clock.force-quantum 4096 >/dev/null &&
+        pw-metadata -n settings | grep -q "key:'clock.force-rate' value:'44100'" &&
+        pw-metadata -n settings | grep -q "key:'clock.force-quantum' value:'4096'"
+}
+
+# As a crash ends it: at once, with no goodbye to its clients.
+kill_sound_server() {
+    kill -KILL "${sound_pids[@]}" 2>/dev/null
+    for pid in "${sound_pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    return 0
+}
+
+# Records the sink's monitor into $work/$1.raw until stop_recording.
+# A recording just begun on PipeWire can lose the first block of a stream that starts at once:
+# it has settled once it holds a quarter of a second.
+record() {
+    parec -d test_sink.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=20 \
+        >"$work/$1.raw" 2>>"$work/parec.log" &
+    recorder=$!
+    pids+=($recorder)
+    wait_for 50 bash -c "[ \$(stat -c %s '$work/$1.raw') -ge 44100 ]" || fail "parec recorded nothing"
+}
+stop_recording() {
+    kill "$recorder" 2>/dev/null
+    wait "$recorder" 2>/dev/null
+}
+
+streams() { pactl list short sink-inputs | grep -c .; }
+
+# The byte where sound starts in a recording (its first frame that is not silence), or nothing.
+first_sound() {
+    local differs
+    differs=$(cmp "$1" /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') || return 1
+    echo $(((differs - 1) / 4 * 4))
+}
+
+# Waits until the recording holds $3 bytes past its first sound, then compares the first $2 of
+# them with the file $4 from its byte $5 on (0 when not given), and the rest with silence.
+holds() {
+    local recording=$1 bytes=$2 waited=$3 expected=$4 from=${5:-0} start
+    wait_for 400 bash -c "
+        start=\$(cmp '$recording' /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') &&
+        [ \$(stat -c %s '$recording') -ge \$((start + $waited + 4)) ]" || return 1
+    start=$(first_sound "$recording") || return 1
+    echo "the sound starts at byte $start of $recording" >"$work/cmp.log"
+    if ! cmp -n "$bytes" <(tail -c +$((start + 1)) "$recording") <(tail -c +$((from + 1)) "$expected") \
+        >>"$work/cmp.log" || { [ "$waited" -gt "$bytes" ] && ! cmp -n $((waited - bytes)) \
+        <(tail -c +$((start + bytes + 1)) "$recording") /dev/zero >>"$work/cmp.log"; }; then
+        # Kept for a look at what was heard.
+        mkdir -p "$artifacts" && cp "$recording" "$artifacts/"
+        return 1
+    fi
+}
