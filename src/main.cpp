@@ -1,4 +1,5 @@
 #include "cdaudio/CdReader.h"
+#include "disc/DiscQuery.h"
 #include "ui/Splash.h"
 
 #include <QApplication>
@@ -19,9 +20,11 @@ int main(int argc, char* argv[]) {
     splash->show();
     const int status = app.exec();
     // The main window has gone, and the CD audio device with it. A reader thread that a drive
-    // still holds in a read would run on while the application and the statics are destroyed:
-    // the program then ends without destroying them.
-    if (!CdReader::endThreadsLeftBehind(std::chrono::seconds(2))) {
+    // still holds in a read, or a disc question that a silent mount still holds, would run on
+    // while the application and the statics are destroyed: the program then ends without
+    // destroying them.
+    if (!CdReader::endThreadsLeftBehind(std::chrono::seconds(2)) ||
+        !DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(500))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -87,6 +87,7 @@ void UnansweringDiscTest::cleanup() {
     // The share's connection is lost: what waited for it fails, and its thread ends by itself.
     if (m_share)
         m_share->cutOff();
+    QVERIFY(DiscQuery::endThreadsLeftBehind(std::chrono::seconds(10)));
     QTRY_VERIFY2(threads() <= m_threadsBefore, qPrintable(QString::number(threads())));
     m_share.reset();
 }
@@ -119,6 +120,8 @@ void UnansweringDiscTest::loadCdGivesUp() {
     // The error step, once, after the limit: the Load CD chosen meanwhile has not run yet.
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Load CD took %1 ms").arg(took.elapsed())));
+    // Were the program to end now, it would find the question still held by the share.
+    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Please insert the CD and try again."));
     QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), QStringLiteral("\r\n\r\nSearching CD...\r\nError"));
@@ -158,6 +161,8 @@ void UnansweringDiscTest::playGivesUp() {
     // The disc does not answer, so it cannot be the one loaded: Play's mismatch.
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Play took %1 ms").arg(took.elapsed())));
+    // Were the program to end now, it would find the question still held by the share.
+    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
     const QString activity = QStringLiteral("\r\nCD does not match loaded info!\r\nUnloading...done");
     const QString status = QStringLiteral("\r\nSCU -->CDPLAY\r\nSCU -->FAIL");
     QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity);

@@ -3,8 +3,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace DiscQuery {
 
@@ -17,6 +19,46 @@ struct Errand {
     // queue and never touches anything else of the command's.
     QEventLoop* waiting = nullptr;
 };
+
+// The question threads still running, so that the program's end can wait for them. Never
+// destroyed: a thread stuck in the file system may still count itself out during the program's
+// last steps.
+struct Running {
+    static Running& all() {
+        static auto* running = new Running;
+        return *running;
+    }
+
+    void started() {
+        const std::lock_guard lock(mutex);
+        ++count;
+    }
+
+    void ended() {
+        {
+            const std::lock_guard lock(mutex);
+            --count;
+        }
+        none.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable none;
+    int count = 0;
+};
+
+// The thread's whole work: what it captured is let go before it counts itself out, so that
+// after that it touches nothing of Palvo's.
+void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
+    work();
+    work = nullptr;
+    const std::lock_guard lock(errand->mutex);
+    errand->done = true;
+    // By the slot's name, so that Qt itself makes and frees the posted call: the hand-over
+    // between the threads is then Qt's alone.
+    if (errand->waiting)
+        QMetaObject::invokeMethod(errand->waiting, "quit", Qt::QueuedConnection);
+}
 } // namespace
 
 bool runOffThread(std::function<void()> work) {
@@ -24,14 +66,10 @@ bool runOffThread(std::function<void()> work) {
     QEventLoop loop;
     errand->waiting = &loop;
     // Owns the work and its copy of the errand, and ends by itself, however late.
-    std::thread([errand, work = std::move(work)] {
-        work();
-        const std::lock_guard lock(errand->mutex);
-        errand->done = true;
-        // By the slot's name, so that Qt itself makes and frees the posted call: the hand-over
-        // between the threads is then Qt's alone.
-        if (errand->waiting)
-            QMetaObject::invokeMethod(errand->waiting, "quit", Qt::QueuedConnection);
+    Running::all().started();
+    std::thread([errand, work = std::move(work)]() mutable {
+        answer(std::exchange(errand, nullptr), std::exchange(work, nullptr));
+        Running::all().ended();
     }).detach();
 
     QTimer limit;
@@ -50,6 +88,12 @@ bool runOffThread(std::function<void()> work) {
     const std::lock_guard lock(errand->mutex);
     errand->waiting = nullptr;
     return errand->done;
+}
+
+bool endThreadsLeftBehind(std::chrono::milliseconds most) {
+    Running& running = Running::all();
+    std::unique_lock lock(running.mutex);
+    return running.none.wait_for(lock, most, [&running] { return running.count == 0; });
 }
 
 } // namespace DiscQuery

@@ -19,6 +19,11 @@ inline constexpr std::chrono::seconds kLongestWait{5};
 // not ended by then.
 bool runOffThread(std::function<void()> work);
 
+// For the program's end, before the application and the program's statics go: waits up to most
+// for every question thread to end. False when the file system still holds one: the program
+// must then end without destroying what that thread could touch once it is let go.
+[[nodiscard]] bool endThreadsLeftBehind(std::chrono::milliseconds most);
+
 // The answer to question, a function returning a std::optional; no answer (std::nullopt) when
 // the question has none or was not answered in time. The question takes copies of what it
 // needs: it may outlive the command.
