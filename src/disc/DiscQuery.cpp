@@ -11,9 +11,13 @@
 namespace DiscQuery {
 
 namespace {
+// Too short for anyone to see the window wait.
+constexpr std::chrono::milliseconds kQuickAnswer{10};
+
 // What the waiting command and the thread share; whichever lets go last frees it.
 struct Errand {
     std::mutex mutex;
+    std::condition_variable answered;
     bool done = false;
     // The loop the command waits in, while it does; the thread wakes it through its event
     // queue and never touches anything else of the command's.
@@ -54,6 +58,7 @@ void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
     work = nullptr;
     const std::lock_guard lock(errand->mutex);
     errand->done = true;
+    errand->answered.notify_all();
     // By the slot's name, so that Qt itself makes and frees the posted call: the hand-over
     // between the threads is then Qt's alone.
     if (errand->waiting)
@@ -64,7 +69,6 @@ void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
 bool runOffThread(std::function<void()> work) {
     auto errand = std::make_shared<Errand>();
     QEventLoop loop;
-    errand->waiting = &loop;
     // Owns the work and its copy of the errand, and ends by itself, however late.
     Running::all().started();
     std::thread([errand, work = std::move(work)]() mutable {
@@ -77,10 +81,14 @@ bool runOffThread(std::function<void()> work) {
     limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(kLongestWait);
+    // A disc that answers at once, as a local one does, is waited for without turning the event
+    // loop: the window then paints once, when the command has ended.
     bool done = false;
     {
-        const std::lock_guard lock(errand->mutex);
-        done = errand->done;
+        std::unique_lock lock(errand->mutex);
+        done = errand->answered.wait_for(lock, kQuickAnswer, [&errand] { return errand->done; });
+        if (!done)
+            errand->waiting = &loop;
     }
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
