@@ -106,6 +106,11 @@ void MirrorFolder::stopAnswering() {
         m_stopped = true;
 }
 
+void MirrorFolder::answerAgain() {
+    if (m_stopped && ::kill(m_pid, SIGCONT) == 0)
+        m_stopped = false;
+}
+
 void MirrorFolder::cutOff() {
     if (m_pid <= 0)
         return;

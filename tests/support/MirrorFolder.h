@@ -30,6 +30,8 @@ public:
     void go();
     // Stops the mirror's process: from now on every question waits, as with a stopped sshfs.
     void stopAnswering();
+    // Lets a stopped mirror go on: what waited is answered, as by a drive that has spun up.
+    void answerAgain();
     // Ends the mirror's process at once: every question still waiting fails, as questions do
     // once a share's connection is lost.
     void cutOff();
