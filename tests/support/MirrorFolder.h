@@ -12,8 +12,8 @@
 class MirrorFolder {
 public:
     // Mirrors folder; questions about heldName (a name in its top level), when given, wait
-    // until go().
-    explicit MirrorFolder(const QString& folder, const QString& heldName = {});
+    // until go(). The mirror tells label as its volume label when asked.
+    explicit MirrorFolder(const QString& folder, const QString& heldName = {}, const QString& label = {});
     // Ends the mirror, whatever it is doing, and unmounts it.
     ~MirrorFolder();
     MirrorFolder(const MirrorFolder&) = delete;
