@@ -31,6 +31,8 @@ constexpr qint64 kLateMs = 3000;
 constexpr qint64 kNoticeableMs = std::chrono::milliseconds(DiscQuery::kNoticeableWait).count();
 // A drive that takes this long to spin up is well within the limit.
 constexpr int kSpinUpMs = 8000;
+// Late enough that a limit counted for each question, not for the whole command, would show.
+constexpr int kFirstAnswerMs = 5000;
 
 int threads() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -201,16 +203,26 @@ void UnansweringDiscTest::runWhileSpinningUp(Form1& w, const char* command, cons
     checkWaitShown(watch);
 }
 
-// A share that never answers: Load CD takes its error step once, after the limit, the window
+// A share that answers its first question late, after 5 s, and then never answers again: Load
+// CD takes its error step once, when the limit of the whole command has passed, the window
 // painting with the wait cursor meanwhile. The Load CD pressed meanwhile runs afterwards.
 void UnansweringDiscTest::silentDiscFailsOnceAfterTheLimit() {
+    // The image is the name the share never answers for.
+    m_share =
+        std::make_unique<MirrorFolder>(m_root.filePath(QStringLiteral("share")), QStringLiteral("game.bin"));
+    QVERIFY2(m_share->error().isEmpty(), qPrintable(m_share->error()));
     std::unique_ptr<Form1> w = windowOnTheShare();
     QVERIFY(w);
     PaintWatch watch(w.get());
     TestSupport::SeenBox box;
     TestSupport::answerNextBox(&box);
+    QTimer answersOnce;
+    answersOnce.setSingleShot(true);
+    answersOnce.setTimerType(Qt::PreciseTimer);
+    connect(&answersOnce, &QTimer::timeout, this, [this] { m_share->answerAgain(); });
 
     m_share->stopAnswering();
+    answersOnce.start(kFirstAnswerMs);
     pressMeanwhile(*w, "mnuFileLoad");
     QElapsedTimer took;
     took.start();
@@ -225,7 +237,8 @@ void UnansweringDiscTest::silentDiscFailsOnceAfterTheLimit() {
     QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Please insert the CD and try again."));
-    QCOMPARE(control<ConsolePane>(w, "Text1")->text(), QStringLiteral("\r\n\r\nSearching CD...\r\nError"));
+    QCOMPARE(control<ConsolePane>(w, "Text1")->text(),
+             QStringLiteral("\r\n\r\nSearching CD...\r\nCD Volume:  [No Name]\r\nError"));
     QCOMPARE(control<ConsolePane>(w, "Text2")->text(),
              QStringLiteral("\r\n\r\nSCU -->CDLOAD\r\nSCU -->FAIL"));
     QCOMPARE(panelText(w, 1), QStringLiteral("Idle..."));
