@@ -75,14 +75,14 @@ void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
 }
 } // namespace
 
-Questions::Questions(std::function<void(bool)> showWaiting) : m_showWaiting(std::move(showWaiting)) {
+Questions::Questions(std::function<void(bool)> show) : m_showWaiting(std::move(show)) {
     m_limit.setSingleShot(true);
     m_limit.setTimerType(Qt::PreciseTimer);
     m_limit.start(kLongestWait);
     m_noticeable.setSingleShot(true);
     m_noticeable.setTimerType(Qt::PreciseTimer);
     m_noticeable.setInterval(kNoticeableWait);
-    QObject::connect(&m_noticeable, &QTimer::timeout, &m_noticeable, [this] { this->showWaiting(true); });
+    QObject::connect(&m_noticeable, &QTimer::timeout, &m_noticeable, [this] { showWaiting(true); });
 }
 
 bool Questions::runOffThread(std::function<void()> work) {

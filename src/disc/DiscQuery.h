@@ -25,9 +25,9 @@ inline constexpr std::chrono::milliseconds kNoticeableWait{500};
 // The questions of one disc command. The limit counts from the command's start.
 class Questions {
 public:
-    // showWaiting(true) is called once a wait for an answer has lasted kNoticeableWait, and
-    // showWaiting(false) when that wait ends.
-    explicit Questions(std::function<void(bool)> showWaiting);
+    // show(true) is called once a wait for an answer has lasted kNoticeableWait, and
+    // show(false) when that wait ends.
+    explicit Questions(std::function<void(bool)> show);
     Questions(const Questions&) = delete;
     Questions& operator=(const Questions&) = delete;
 
