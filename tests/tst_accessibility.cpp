@@ -499,7 +499,9 @@ void AccessibilityTest::heldWindowTakesNoPress_data() {
         const char* name;
         const char* opener;
         const char* button;
-    } dialogs[] = {{"About", "mnuHelpAbout", "Command1"}, {"CD options", "mnuOpsCD", "SSCommand1"}};
+    } dialogs[] = {{"About", "mnuHelpAbout", "Command1"},
+                   {"CD options", "mnuOpsCD", "SSCommand1"},
+                   {"controls message", "mnuOpsCon", ""}};
     const struct {
         const char* name;
         const char* item;
@@ -511,8 +513,9 @@ void AccessibilityTest::heldWindowTakesNoPress_data() {
     }
 }
 
-// While About or CD options holds the main window, a screen reader reads the window's items as
-// not enabled, and pressing one runs nothing; once the dialog has closed, the item runs.
+// While About, CD options or a message box holds the main window, a screen reader reads the
+// window's items as not enabled, and pressing one runs nothing; once the dialog has closed, the
+// item runs.
 void AccessibilityTest::heldWindowTakesNoPress() {
     QFETCH(QString, opener);
     QFETCH(QString, button);
@@ -535,16 +538,43 @@ void AccessibilityTest::heldWindowTakesNoPress() {
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
 
-    control<QAction>(m_form, qPrintable(opener))->trigger();
-    QWidget* dialog = QApplication::activeModalWidget();
-    QVERIFY(dialog);
-    const QString held = shown();
-    press();
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(shown(), held);
-    QVERIFY(node->state().disabled);
+    // While the dialog holds the window: what the press changed, and how the item read.
+    QString held;
+    QString heldAfterPress;
+    bool readAsDisabled = false;
+    const auto whileHeld = [&](QWidget* dialog) {
+        held = shown();
+        press();
+        QCoreApplication::sendPostedEvents();
+        heldAfterPress = shown();
+        readAsDisabled = node->state().disabled;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QTest::mouseClick(box ? box->buttons().constFirst()
+                              : control<QPushButton>(dialog, qPrintable(button)),
+                          Qt::LeftButton);
+    };
+    if (button.isEmpty()) {
+        // A message box holds the window from inside its own event loop.
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
+                poll.stop();
+                whileHeld(box);
+            }
+        });
+        poll.start();
+        control<QAction>(m_form, qPrintable(opener))->trigger();
+    } else {
+        control<QAction>(m_form, qPrintable(opener))->trigger();
+        QVERIFY(QApplication::activeModalWidget());
+        whileHeld(QApplication::activeModalWidget());
+    }
+    QVERIFY(!held.isEmpty());
+    QCOMPARE(heldAfterPress, held);
+    QVERIFY(readAsDisabled);
 
-    QTest::mouseClick(control<QPushButton>(dialog, qPrintable(button)), Qt::LeftButton);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     const QString released = shown();
     QVERIFY(!node->state().disabled);
