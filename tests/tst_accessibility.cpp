@@ -134,6 +134,8 @@ private Q_SLOTS:
     void aboutByKeyboardAlone();
     void menuItemsAreReadAsShown();
     void menuItemPressedByAScreenReaderAnswersAtOnce();
+    void heldWindowTakesNoPress_data();
+    void heldWindowTakesNoPress();
     void paneTextPieces_data();
     void paneTextPieces();
     void paneCaretAndSelection();
@@ -487,6 +489,97 @@ void AccessibilityTest::menuItemPressedByAScreenReaderAnswersAtOnce() {
     QTRY_VERIFY(!control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
     QTest::qWait(20);
     QVERIFY(!control<QAction>(m_form.get(), "mnuDebugHalt")->isChecked());
+}
+
+void AccessibilityTest::heldWindowTakesNoPress_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("item");
+    const struct {
+        const char* name;
+        const char* opener;
+        const char* button;
+    } dialogs[] = {{"About", "mnuHelpAbout", "Command1"},
+                   {"CD options", "mnuOpsCD", "SSCommand1"},
+                   {"controls message", "mnuOpsCon", ""}};
+    const struct {
+        const char* name;
+        const char* item;
+    } items[] = {{"Load CD", "mnuFileLoad"}, {"Exit", "mnuFileExit"}, {"About", "mnuHelpAbout"}};
+    for (const auto& dialog : dialogs) {
+        for (const auto& item : items)
+            QTest::addRow("%s open, %s", dialog.name, item.name)
+                << dialog.opener << dialog.button << item.item;
+    }
+}
+
+// While About, CD options or a message box holds the main window, a screen reader reads the
+// window's items as not enabled, and pressing one runs nothing; once the dialog has closed, the
+// item runs.
+void AccessibilityTest::heldWindowTakesNoPress() {
+    QFETCH(QString, opener);
+    QFETCH(QString, button);
+    QFETCH(QString, item);
+    loadMainWindow();
+    // What the commands pressed here change: the disc state, and the windows shown.
+    const auto shown = [this] {
+        QStringList windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windows << QString::fromLatin1(window->metaObject()->className());
+        }
+        windows.sort();
+        return panelText(m_form, 2) + QLatin1Char('|') + windows.join(QLatin1Char(','));
+    };
+    QAccessibleInterface* node =
+        QAccessible::queryAccessibleInterface(control<QAction>(m_form, qPrintable(item)));
+    QVERIFY(node && node->actionInterface());
+    const auto press = [node] {
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+
+    // While the dialog holds the window: what the press changed, and how the item read.
+    QString held;
+    QString heldAfterPress;
+    bool readAsDisabled = false;
+    const auto whileHeld = [&](QWidget* dialog) {
+        held = shown();
+        press();
+        QCoreApplication::sendPostedEvents();
+        heldAfterPress = shown();
+        readAsDisabled = node->state().disabled;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QTest::mouseClick(box ? box->buttons().constFirst()
+                              : control<QPushButton>(dialog, qPrintable(button)),
+                          Qt::LeftButton);
+    };
+    if (button.isEmpty()) {
+        // A message box holds the window from inside its own event loop.
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
+                poll.stop();
+                whileHeld(box);
+            }
+        });
+        poll.start();
+        control<QAction>(m_form, qPrintable(opener))->trigger();
+    } else {
+        control<QAction>(m_form, qPrintable(opener))->trigger();
+        QVERIFY(QApplication::activeModalWidget());
+        whileHeld(QApplication::activeModalWidget());
+    }
+    QVERIFY(!held.isEmpty());
+    QCOMPARE(heldAfterPress, held);
+    QVERIFY(readAsDisabled);
+
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    const QString released = shown();
+    QVERIFY(!node->state().disabled);
+    press();
+    QTRY_VERIFY(shown() != released);
 }
 
 ConsolePane* AccessibilityTest::threeLinePane() {

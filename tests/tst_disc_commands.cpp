@@ -4,6 +4,7 @@
 
 #include "disc/DiscController.h"
 #include "disc/DiscFiles.h"
+#include "disc/DiscQuery.h"
 #include "disc/MMControl.h"
 #include "support/RecordingDevice.h"
 #include "support/RecordingView.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +70,41 @@ public:
 
 private:
     bool m_switched;
+};
+
+// Sets the stack size of the threads made from now on, until it goes.
+class DefaultStack {
+public:
+    explicit DefaultStack(size_t size) {
+        pthread_attr_t attributes;
+        if (pthread_getattr_default_np(&attributes) != 0)
+            return;
+        m_saved = pthread_attr_getstacksize(&attributes, &m_before) == 0;
+        pthread_attr_destroy(&attributes);
+        m_changed = m_saved && setStackSize(size);
+    }
+    ~DefaultStack() {
+        if (m_saved && !setStackSize(m_before))
+            qFatal("cannot give threads their stack size back");
+    }
+    DefaultStack(const DefaultStack&) = delete;
+    DefaultStack& operator=(const DefaultStack&) = delete;
+    bool changed() const { return m_changed; }
+
+private:
+    static bool setStackSize(size_t size) {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0)
+            return false;
+        const bool set =
+            pthread_attr_setstacksize(&attributes, size) == 0 && pthread_setattr_default_np(&attributes) == 0;
+        pthread_attr_destroy(&attributes);
+        return set;
+    }
+
+    size_t m_before = 0;
+    bool m_saved = false;
+    bool m_changed = false;
 };
 
 // A disc folder in a temporary folder, and the disc commands on a view whose CDPath names it.
@@ -163,6 +201,7 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void loadsLargeImage();
+    void loadCdWithoutAThread();
 };
 
 void DiscCommandsTest::startsWithNoDisc() {
@@ -314,6 +353,8 @@ void DiscCommandsTest::commands() {
     QCOMPARE(w.discIn, discIn);
     QCOMPARE(bench.disc.LoadedImage(), expand(loadedImage));
     QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
+    // A disc that answers at once is not shown as waited for.
+    QCOMPARE(w.waitingShown, QList<bool>());
     for (const QString& open : openFiles()) {
         QVERIFY2(!open.startsWith(bench.root.path()) && !open.endsWith(QLatin1String("/mem")),
                  qPrintable(open + QStringLiteral(" is still open")));
@@ -351,6 +392,28 @@ void DiscCommandsTest::loadsLargeImage() {
     QCOMPARE(shownState(bench.w), expectedState(DiscLoaded));
     QVERIFY(bench.w.activityPane.endsWith(QStringLiteral("game.bin...done")));
     QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
+// A question that cannot get a thread of its own (the system has none to give) is one the disc
+// did not answer: Load CD takes its error step, and the program's end waits for no thread.
+void DiscCommandsTest::loadCdWithoutAThread() {
+    Bench bench;
+    QCOMPARE(prepareDisc(bench, QStringLiteral("image")), bench.folder());
+    bench.w.cdPath = bench.folder();
+    {
+        // No thread can be made while a new one asks for a stack larger than memory.
+        const DefaultStack huge(std::numeric_limits<size_t>::max() / 4);
+        QVERIFY(huge.changed());
+        bench.trigger(QStringLiteral("mnuFileLoad"));
+    }
+    QCOMPARE(bench.w.boxes, QStringList{QStringLiteral("Please insert the CD and try again.")});
+    QVERIFY(bench.w.activityPane.endsWith(QStringLiteral("\r\nSearching CD...\r\nError")));
+    QCOMPARE(shownState(bench.w), expectedState(NoDisc));
+    QVERIFY(DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+
+    // With threads to be had again, the disc loads.
+    bench.trigger(QStringLiteral("mnuFileLoad"));
+    QCOMPARE(shownState(bench.w), expectedState(DiscLoaded));
 }
 
 QTEST_GUILESS_MAIN(DiscCommandsTest)

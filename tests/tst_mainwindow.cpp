@@ -1,18 +1,23 @@
 #include "support/Controls.h"
+#include "support/MirrorFolder.h"
 #include "support/RecordingDevice.h"
 #include "support/StartedForm.h"
 #include "support/TestSupport.h"
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -43,6 +48,7 @@ private Q_SLOTS:
     void dialogsHoldTheWindow_data();
     void dialogsHoldTheWindow();
     void onlyThePanesTakeFocus();
+    void volumeLabelShownAsWritten();
 
 private:
     std::shared_ptr<QStringList> m_commands;
@@ -366,6 +372,54 @@ void MainWindowTest::onlyThePanesTakeFocus() {
     QCOMPARE(QApplication::focusWidget(), control<ConsolePane>(m_form.get(), "Text2"));
     QTest::keyClick(control<ConsolePane>(m_form.get(), "Text2"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), control<ConsolePane>(m_form.get(), "Text1"));
+}
+
+namespace {
+// What a control draws of itself, without the background behind it.
+QImage drawn(QWidget* control) {
+    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    control->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+} // namespace
+
+// A disc whose label holds markup, an entity and a tag is shown by that label as it is written:
+// in the disc strip, to a screen reader, and in the activity pane.
+void MainWindowTest::volumeLabelShownAsWritten() {
+    const QString label = QStringLiteral("<h1>A&lt;B</h1>");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("disc"))));
+    QFile image(root.filePath(QStringLiteral("disc/game.bin")));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    QCOMPARE(image.write(QByteArray(100, 'S')), 100);
+    image.close();
+    // A disc that tells its label as a file system does.
+    MirrorFolder disc(root.filePath(QStringLiteral("disc")), QString(), label);
+    if (disc.error().contains(QLatin1String("needs")))
+        QSKIP(qPrintable(disc.error()));
+    QVERIFY2(disc.error().isEmpty(), qPrintable(disc.error()));
+    m_form->setCDPath(disc.path() + QLatin1Char('/'));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+    control<QAction>(m_form, "mnuFileLoad")->trigger();
+    QCOMPARE(panelText(m_form, 2), QStringLiteral("CD Loaded"));
+    const QString line = QStringLiteral("CD Volume:  ") + label;
+    auto* Label1 = control<QLabel>(m_form, "Label1");
+    QCOMPARE(QAccessible::queryAccessibleInterface(Label1)->text(QAccessible::Name), line);
+    QVERIFY(control<ConsolePane>(m_form, "Text1")
+                ->text()
+                .contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n")));
+    // Drawn as a line of plain text of the same font and colours is.
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(Label1->font());
+    plain.setPalette(Label1->palette());
+    plain.setFixedSize(Label1->size());
+    plain.setText(line);
+    QCOMPARE(drawn(Label1), drawn(&plain));
 }
 
 QTEST_MAIN(MainWindowTest)

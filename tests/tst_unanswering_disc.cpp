@@ -1,7 +1,10 @@
-// A disc folder on a file system that stops answering, as a network share does whose server
-// has gone: Load CD and Play give up after their limit and take their failure paths, the window
-// paints meanwhile, a command chosen meanwhile waits for the command to end, the next command
-// works, and the thread left in the file system ends by itself once the share is gone.
+// A disc folder on a file system that answers late, as a drive does that spins up, or stops
+// answering, as a network share does whose server has gone. A disc that answers within the limit
+// loads and plays; one that never answers makes Load CD give up after its limit and take its
+// error step, once. Meanwhile the window paints, shows the wait cursor once the wait is one the
+// user notices, and keeps what is chosen through the accessibility bus until the command has
+// ended; the next command works, and the thread left in the file system ends by itself once the
+// share is gone.
 
 #include "disc/DiscQuery.h"
 #include "support/Controls.h"
@@ -11,10 +14,12 @@
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +28,11 @@ const QByteArray header = QByteArray("SEGA SEGASATURN ").repeated(16);
 // The limit, and what a busy machine may add to it before the failure shows.
 constexpr qint64 kLimitMs = std::chrono::milliseconds(DiscQuery::kLongestWait).count();
 constexpr qint64 kLateMs = 3000;
+constexpr qint64 kNoticeableMs = std::chrono::milliseconds(DiscQuery::kNoticeableWait).count();
+// A drive that takes this long to spin up is well within the limit.
+constexpr int kSpinUpMs = 8000;
+// Late enough that a limit counted for each question, not for the whole command, would show.
+constexpr int kFirstAnswerMs = 5000;
 
 int threads() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -33,22 +43,54 @@ bool writeImage(const QString& folder) {
     return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(header) == header.size();
 }
 
-// Counts the window's paint events that come while a command is under way.
+bool waitCursorShown() {
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// Presses a menu item through its accessibility interface, as a screen reader does over the bus.
+void pressOverTheBus(QAction* item) {
+    QAccessible::queryAccessibleInterface(item)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+}
+
+// While a command is under way: asks the window to paint every 100 ms, as the desktop does when
+// it is uncovered, and notes for each paint whether the wait cursor was shown, and when.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget* window) : m_window(window) { window->installEventFilter(this); }
-    bool commandUnderWay = false;
+    explicit PaintWatch(QWidget* window) : m_window(window) {
+        window->installEventFilter(this);
+        m_repaint.setInterval(100);
+        connect(&m_repaint, &QTimer::timeout, window, qOverload<>(&QWidget::update));
+    }
+    void commandStarts() {
+        m_clock.start();
+        m_repaint.start();
+        m_window->update();
+    }
+    void commandEnded() { m_repaint.stop(); }
+
     int paintedMeanwhile = 0;
+    int paintedWithWaitCursor = 0;
+    // The earliest a paint showed the wait cursor, counted from the command's start.
+    qint64 waitCursorFirstMs = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Paint && commandUnderWay)
-            ++paintedMeanwhile;
+        if (watched != m_window || event->type() != QEvent::Paint || !m_repaint.isActive())
+            return false;
+        ++paintedMeanwhile;
+        if (waitCursorShown()) {
+            ++paintedWithWaitCursor;
+            if (waitCursorFirstMs < 0)
+                waitCursorFirstMs = m_clock.elapsed();
+        }
         return false;
     }
 
 private:
     QWidget* m_window;
+    QTimer m_repaint;
+    QElapsedTimer m_clock;
 };
 } // namespace
 
@@ -57,13 +99,18 @@ class UnansweringDiscTest : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void loadCdGivesUp();
-    void playGivesUp();
+    void slowDiscLoadsAndPlays();
+    void silentDiscFailsOnceAfterTheLimit();
 
 private:
-    // While the command waits: the window is asked to paint, and item is chosen, as the
-    // accessibility bus would choose it.
-    void meanwhile(Form1& w, const char* item);
+    // The window on the share, shown.
+    std::unique_ptr<Form1> windowOnTheShare();
+    // Once the command has started: item is pressed over the accessibility bus.
+    void pressMeanwhile(Form1& w, const char* item);
+    // Runs command while the share spins up, with item meanwhile pressed over the bus.
+    void runWhileSpinningUp(Form1& w, const char* command, const char* meanwhile);
+    // Checks what the watch saw of a command that waited longer than the user notices.
+    static void checkWaitShown(const PaintWatch& watch);
 
     QTemporaryDir m_root;
     std::unique_ptr<MirrorFolder> m_share;
@@ -90,96 +137,118 @@ void UnansweringDiscTest::cleanup() {
     QVERIFY(DiscQuery::endThreadsLeftBehind(std::chrono::seconds(10)));
     QTRY_VERIFY2(threads() <= m_threadsBefore, qPrintable(QString::number(threads())));
     m_share.reset();
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void UnansweringDiscTest::meanwhile(Form1& w, const char* item) {
-    QTimer::singleShot(0, &w, [&w, item] {
-        w.update();
-        control<QAction>(&w, item)->trigger();
-    });
-}
-
-void UnansweringDiscTest::loadCdGivesUp() {
-    Form1 w(std::make_unique<RecordingDevice>(m_commands));
-    w.setCDPath(m_share->path() + QLatin1Char('/'));
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    PaintWatch watch(&w);
-    TestSupport::SeenBox box;
-    TestSupport::answerNextBox(&box);
-
+std::unique_ptr<Form1> UnansweringDiscTest::windowOnTheShare() {
+    auto w = std::make_unique<Form1>(std::make_unique<RecordingDevice>(m_commands));
+    w->setCDPath(m_share->path() + QLatin1Char('/'));
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
     m_threadsBefore = threads();
+    return w;
+}
+
+void UnansweringDiscTest::pressMeanwhile(Form1& w, const char* item) {
+    QTimer::singleShot(0, &w, [&w, item] { pressOverTheBus(control<QAction>(&w, item)); });
+}
+
+void UnansweringDiscTest::checkWaitShown(const PaintWatch& watch) {
+    QVERIFY(watch.paintedMeanwhile > 0);
+    QVERIFY(watch.paintedWithWaitCursor > 0);
+    QVERIFY2(watch.waitCursorFirstMs >= kNoticeableMs, qPrintable(QString::number(watch.waitCursorFirstMs)));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// A drive that spins up for 8 s before it answers, at Load CD and again at Play: both wait for
+// it, the window painting with the wait cursor, and run their normal steps. What is pressed over
+// the bus meanwhile, the halt toggle as any other item, runs once the command has ended.
+void UnansweringDiscTest::slowDiscLoadsAndPlays() {
+    std::unique_ptr<Form1> w = windowOnTheShare();
+    QVERIFY(w);
+    QAction* halt = control<QAction>(w, "mnuDebugHalt");
+
+    runWhileSpinningUp(*w, "mnuFileLoad", "mnuDebugHalt");
+    QCOMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
+    QVERIFY(control<ConsolePane>(w, "Text1")->text().endsWith(QStringLiteral("game.bin...done")));
+    QVERIFY(halt->isChecked());
+    QTRY_VERIFY(!halt->isChecked());
+
+    runWhileSpinningUp(*w, "mnuFilePlay", "mnuFileULoad");
+    QCOMPARE(panelText(w, 1), QStringLiteral("Playing..."));
+    QVERIFY(control<ConsolePane>(w, "Text1")->text().endsWith(QStringLiteral("\r\nLoading music...done")));
+    QCOMPARE(*m_commands, (QStringList{"Open", "Play"}));
+    QTRY_COMPARE(*m_commands, (QStringList{"Open", "Play", "Stop", "Close"}));
+    QCOMPARE(panelText(w, 2), QStringLiteral("No CD Loaded"));
+    QVERIFY(!halt->isChecked());
+}
+
+void UnansweringDiscTest::runWhileSpinningUp(Form1& w, const char* command, const char* meanwhile) {
+    QTimer spunUp;
+    spunUp.setSingleShot(true);
+    spunUp.setTimerType(Qt::PreciseTimer);
+    connect(&spunUp, &QTimer::timeout, this, [this] { m_share->answerAgain(); });
+    PaintWatch watch(&w);
     m_share->stopAnswering();
-    meanwhile(w, "mnuFileLoad");
+    spunUp.start(kSpinUpMs);
+    pressMeanwhile(w, meanwhile);
     QElapsedTimer took;
     took.start();
-    watch.commandUnderWay = true;
-    control<QAction>(&w, "mnuFileLoad")->trigger();
-    watch.commandUnderWay = false;
+    watch.commandStarts();
+    control<QAction>(&w, command)->trigger();
+    watch.commandEnded();
+    QVERIFY2(took.elapsed() >= kSpinUpMs && took.elapsed() < kLimitMs,
+             qPrintable(QStringLiteral("%1 took %2 ms").arg(command).arg(took.elapsed())));
+    checkWaitShown(watch);
+}
 
-    // The error step, once, after the limit: the Load CD chosen meanwhile has not run yet.
+// A share that answers its first question late, after 5 s, and then never answers again: Load
+// CD takes its error step once, when the limit of the whole command has passed, the window
+// painting with the wait cursor meanwhile. The Load CD pressed meanwhile runs afterwards.
+void UnansweringDiscTest::silentDiscFailsOnceAfterTheLimit() {
+    // The image is the name the share never answers for.
+    m_share =
+        std::make_unique<MirrorFolder>(m_root.filePath(QStringLiteral("share")), QStringLiteral("game.bin"));
+    QVERIFY2(m_share->error().isEmpty(), qPrintable(m_share->error()));
+    std::unique_ptr<Form1> w = windowOnTheShare();
+    QVERIFY(w);
+    PaintWatch watch(w.get());
+    TestSupport::SeenBox box;
+    TestSupport::answerNextBox(&box);
+    QTimer answersOnce;
+    answersOnce.setSingleShot(true);
+    answersOnce.setTimerType(Qt::PreciseTimer);
+    connect(&answersOnce, &QTimer::timeout, this, [this] { m_share->answerAgain(); });
+
+    m_share->stopAnswering();
+    answersOnce.start(kFirstAnswerMs);
+    pressMeanwhile(*w, "mnuFileLoad");
+    QElapsedTimer took;
+    took.start();
+    watch.commandStarts();
+    control<QAction>(w, "mnuFileLoad")->trigger();
+    watch.commandEnded();
+
+    // The error step, once, after the limit: the Load CD pressed meanwhile has not run yet.
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Load CD took %1 ms").arg(took.elapsed())));
     // Were the program to end now, it would find the question still held by the share.
     QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Please insert the CD and try again."));
-    QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), QStringLiteral("\r\n\r\nSearching CD...\r\nError"));
-    QCOMPARE(control<ConsolePane>(&w, "Text2")->text(),
+    QCOMPARE(control<ConsolePane>(w, "Text1")->text(),
+             QStringLiteral("\r\n\r\nSearching CD...\r\nCD Volume:  [No Name]\r\nError"));
+    QCOMPARE(control<ConsolePane>(w, "Text2")->text(),
              QStringLiteral("\r\n\r\nSCU -->CDLOAD\r\nSCU -->FAIL"));
-    QCOMPARE(panelText(&w, 1), QStringLiteral("Idle..."));
-    QCOMPARE(panelText(&w, 2), QStringLiteral("No CD Loaded"));
-    QVERIFY(watch.paintedMeanwhile > 0);
+    QCOMPARE(panelText(w, 1), QStringLiteral("Idle..."));
+    QCOMPARE(panelText(w, 2), QStringLiteral("No CD Loaded"));
+    checkWaitShown(watch);
 
-    // Then the Load CD chosen meanwhile runs, on a disc that answers.
-    w.setCDPath(m_root.filePath(QStringLiteral("local/")));
-    QTRY_COMPARE(panelText(&w, 2), QStringLiteral("CD Loaded"));
-    QVERIFY(control<ConsolePane>(&w, "Text1")->text().endsWith(QStringLiteral("local/game.bin...done")));
-    QVERIFY(m_commands->isEmpty());
-}
-
-void UnansweringDiscTest::playGivesUp() {
-    Form1 w(std::make_unique<RecordingDevice>(m_commands));
-    w.setCDPath(m_share->path() + QLatin1Char('/'));
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    control<QAction>(&w, "mnuFileLoad")->trigger();
-    QCOMPARE(panelText(&w, 2), QStringLiteral("CD Loaded"));
-    control<ConsolePane>(&w, "Text1")->clear();
-    control<ConsolePane>(&w, "Text2")->clear();
-    PaintWatch watch(&w);
-
-    m_threadsBefore = threads();
-    m_share->stopAnswering();
-    meanwhile(w, "mnuFileULoad");
-    QElapsedTimer took;
-    took.start();
-    watch.commandUnderWay = true;
-    control<QAction>(&w, "mnuFilePlay")->trigger();
-    watch.commandUnderWay = false;
-
-    // The disc does not answer, so it cannot be the one loaded: Play's mismatch.
-    QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
-             qPrintable(QStringLiteral("Play took %1 ms").arg(took.elapsed())));
-    // Were the program to end now, it would find the question still held by the share.
-    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
-    const QString activity = QStringLiteral("\r\nCD does not match loaded info!\r\nUnloading...done");
-    const QString status = QStringLiteral("\r\nSCU -->CDPLAY\r\nSCU -->FAIL");
-    QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity);
-    QCOMPARE(control<ConsolePane>(&w, "Text2")->text(), status);
-    QCOMPARE(panelText(&w, 2), QStringLiteral("No CD Loaded"));
-    QVERIFY(watch.paintedMeanwhile > 0);
-
-    // The Unload chosen meanwhile is chosen again, and no longer offered: it does nothing. The
-    // next Load CD works.
-    w.setCDPath(m_root.filePath(QStringLiteral("local/")));
-    control<QAction>(&w, "mnuFileLoad")->trigger();
-    QCOMPARE(panelText(&w, 2), QStringLiteral("CD Loaded"));
-    QVERIFY(control<ConsolePane>(&w, "Text1")
-                ->text()
-                .startsWith(activity + QStringLiteral("\r\n\r\nSearching CD...")));
-    QVERIFY(control<ConsolePane>(&w, "Text1")->text().endsWith(QStringLiteral("local/game.bin...done")));
-    QVERIFY(!control<ConsolePane>(&w, "Text2")->text().contains(QStringLiteral("System -->GO")));
+    // Then the Load CD pressed meanwhile runs, on a disc that answers.
+    w->setCDPath(m_root.filePath(QStringLiteral("local/")));
+    QTRY_COMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
+    QVERIFY(control<ConsolePane>(w, "Text1")->text().endsWith(QStringLiteral("local/game.bin...done")));
     QVERIFY(m_commands->isEmpty());
 }
 

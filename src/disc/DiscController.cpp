@@ -39,6 +39,12 @@ void DiscController::device(const char* command) {
     m_MMControl1.setCommand(QLatin1String(command));
 }
 
+// The questions of one command, which the window shows it is waiting for once the wait is one
+// the user notices.
+DiscQuery::Questions DiscController::questions() {
+    return DiscQuery::Questions([this](bool waiting) { m_view.showWaiting(waiting); });
+}
+
 void DiscController::loadCd() {
     if (m_running)
         return;
@@ -62,15 +68,16 @@ bool DiscController::loadSteps() {
     activityLine(QStringLiteral("Searching CD..."));
 
     // A disc that does not answer in time is a drive that is not ready.
+    DiscQuery::Questions disc = questions();
     const QString cdPath = m_view.CDPath();
-    const auto volume = DiscQuery::ask([cdPath] { return DiscFiles::volumeLabelOf(cdPath); });
+    const auto volume = disc.ask([cdPath] { return DiscFiles::volumeLabelOf(cdPath); });
     if (!volume)
         return false;
     const QString label = volume->isEmpty() ? QStringLiteral("[No Name]") : *volume;
     m_view.setVolumeLine(QStringLiteral("CD Volume:  ") + label);
     activityLine(QStringLiteral("CD Volume:  ") + label);
 
-    const auto image = DiscQuery::ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
+    const auto image = disc.ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (!image)
         return false;
     m_LoadedImage = *image;
@@ -84,7 +91,7 @@ bool DiscController::loadSteps() {
     statusLine(QStringLiteral("SCU -->GO"));
     m_LoadedImage = cdPath + m_LoadedImage;
     activityLine(QStringLiteral("Loading ") + m_LoadedImage + QStringLiteral("..."));
-    const auto header = DiscQuery::ask([path = m_LoadedImage] { return ImageHeader::read(path); });
+    const auto header = disc.ask([path = m_LoadedImage] { return ImageHeader::read(path); });
     if (!header)
         return false;
     m_view.DumpImageHeader(*header);
@@ -103,7 +110,8 @@ void DiscController::play() {
     const QString cdPath = m_view.CDPath();
     // A drive that is not ready, or does not answer in time, holds no disc, so it cannot hold
     // the loaded one.
-    const auto image = DiscQuery::ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
+    DiscQuery::Questions disc = questions();
+    const auto image = disc.ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (image && cdPath + *image == m_LoadedImage) {
         activityLine(QStringLiteral("Loading music..."));
         device("Open");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/DiscQuery.h"
+
 #include <QString>
 
 class DiscView;
@@ -9,8 +11,8 @@ class MMControl;
 // console lines and state changes to the end inside its menu event, showing them through the
 // main window's view and giving the CD audio device its commands through MMControl1. Load CD
 // and Play ask the disc off the user-interface thread and wait for it with the window
-// painting (DiscQuery); no other disc command begins meanwhile: one that comes then is not
-// run.
+// painting (DiscQuery), all the questions of one command within one limit; no other disc
+// command begins meanwhile: one that comes then is not run.
 class DiscController {
 public:
     DiscController(DiscView& view, MMControl& MMControl1);
@@ -27,6 +29,7 @@ public:
 
 private:
     bool loadSteps();
+    DiscQuery::Questions questions();
     void activityLine(const QString& text);
     void activityAppend(const QString& text);
     void statusLine(const QString& text);

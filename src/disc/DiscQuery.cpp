@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -33,9 +34,17 @@ struct Running {
         return *running;
     }
 
-    void started() {
+    // Starts body on a thread of its own, and counts it once it runs; false when no thread could
+    // be made. The thread counts itself out under the same lock, so never before it is counted.
+    bool start(std::function<void()> body) {
         const std::lock_guard lock(mutex);
+        try {
+            std::thread(std::move(body)).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
         ++count;
+        return true;
     }
 
     void ended() {
@@ -66,21 +75,32 @@ void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
 }
 } // namespace
 
-bool runOffThread(std::function<void()> work) {
+Questions::Questions(std::function<void(bool)> show) : m_showWaiting(std::move(show)) {
+    m_limit.setSingleShot(true);
+    m_limit.setTimerType(Qt::PreciseTimer);
+    m_limit.start(kLongestWait);
+    m_noticeable.setSingleShot(true);
+    m_noticeable.setTimerType(Qt::PreciseTimer);
+    m_noticeable.setInterval(kNoticeableWait);
+    QObject::connect(&m_noticeable, &QTimer::timeout, &m_noticeable, [this] { showWaiting(true); });
+}
+
+bool Questions::runOffThread(std::function<void()> work) {
+    // Once the command's time has run out, the disc counts as not answering.
+    if (m_limit.remainingTime() <= 0)
+        return false;
     auto errand = std::make_shared<Errand>();
-    QEventLoop loop;
     // Owns the work and its copy of the errand, and ends by itself, however late.
-    Running::all().started();
-    std::thread([errand, work = std::move(work)]() mutable {
+    const bool started = Running::all().start([errand, work = std::move(work)]() mutable {
         answer(std::exchange(errand, nullptr), std::exchange(work, nullptr));
         Running::all().ended();
-    }).detach();
+    });
+    if (!started)
+        return false;
 
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(kLongestWait);
+    QEventLoop loop;
+    m_noticeable.start();
+    QObject::connect(&m_limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     // A disc that answers at once, as a local one does, is waited for without turning the event
     // loop: the window then paints once, when the command has ended.
     bool done = false;
@@ -92,10 +112,17 @@ bool runOffThread(std::function<void()> work) {
     }
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_noticeable.stop();
+    showWaiting(false);
     // A wake-up posted after this stays in the queue of a loop about to go, which takes it along.
     const std::lock_guard lock(errand->mutex);
     errand->waiting = nullptr;
     return errand->done;
+}
+
+void Questions::showWaiting(bool shown) {
+    if (std::exchange(m_waitingShown, shown) != shown)
+        m_showWaiting(shown);
 }
 
 bool endThreadsLeftBehind(std::chrono::milliseconds most) {

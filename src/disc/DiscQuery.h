@@ -1,38 +1,62 @@
 #pragma once
 
+#include <QTimer>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 
-// How a disc command asks the file system about the disc without freezing the window. The
+// How a disc command asks the file system about the disc without freezing the window. Each
 // question runs on a thread of its own while the command waits in an event loop that paints
 // the window and answers the desktop, but takes no input: keys and clicks wait until the
 // command has ended. A disc can take seconds to answer (a drive spinning up) or never answer
-// (a network share whose server has gone): after five seconds the question counts as
-// unanswered, and its thread is left to end by itself once the file system lets it go. That
-// thread owns what it uses and never touches the window.
+// (a network share whose server has gone): the questions of one command share one limit, and
+// once it has passed they count as unanswered; a question's thread is then left to end by
+// itself once the file system lets it go. That thread owns what it uses and never touches the
+// window.
 namespace DiscQuery {
 
-inline constexpr std::chrono::seconds kLongestWait{5};
+// What one disc command may wait for the disc, all its questions together: long enough for a
+// drive to spin up and answer.
+inline constexpr std::chrono::seconds kLongestWait{20};
+// A wait longer than this is one the user notices, and the window shows it.
+inline constexpr std::chrono::milliseconds kNoticeableWait{500};
 
-// Runs work on a thread of its own and waits for it, at most kLongestWait; false when it had
-// not ended by then.
-bool runOffThread(std::function<void()> work);
+// The questions of one disc command. The limit counts from the command's start.
+class Questions {
+public:
+    // show(true) is called once a wait for an answer has lasted kNoticeableWait, and
+    // show(false) when that wait ends.
+    explicit Questions(std::function<void(bool)> show);
+    Questions(const Questions&) = delete;
+    Questions& operator=(const Questions&) = delete;
+
+    // The answer to question, a function returning a std::optional; no answer (std::nullopt)
+    // when the question has none or the command's time has run out. The question takes copies
+    // of what it needs: it may outlive the command.
+    template <typename Question> auto ask(Question question) -> decltype(question()) {
+        using Answer = decltype(question());
+        auto answer = std::make_shared<Answer>();
+        if (!runOffThread([answer, question = std::move(question)] { *answer = question(); }))
+            return Answer();
+        return *answer;
+    }
+
+private:
+    // Runs work on a thread of its own and waits for it, at most until the command's time has
+    // run out; false when it had not ended by then, or no thread could be made for it.
+    bool runOffThread(std::function<void()> work);
+    void showWaiting(bool shown);
+
+    std::function<void(bool)> m_showWaiting;
+    QTimer m_limit;
+    QTimer m_noticeable;
+    bool m_waitingShown = false;
+};
 
 // For the program's end, before the application and the program's statics go: waits up to most
 // for every question thread to end. False when the file system still holds one: the program
 // must then end without destroying what that thread could touch once it is let go.
 [[nodiscard]] bool endThreadsLeftBehind(std::chrono::milliseconds most);
-
-// The answer to question, a function returning a std::optional; no answer (std::nullopt) when
-// the question has none or was not answered in time. The question takes copies of what it
-// needs: it may outlive the command.
-template <typename Question> auto ask(Question question) -> decltype(question()) {
-    using Answer = decltype(question());
-    auto answer = std::make_shared<Answer>();
-    if (!runOffThread([answer, question = std::move(question)] { *answer = question(); }))
-        return Answer();
-    return *answer;
-}
 
 } // namespace DiscQuery

@@ -20,6 +20,9 @@ public:
     // Lists the image's first 100 bytes, which the disc commands have read, in the activity pane.
     virtual void DumpImageHeader(const QByteArray& header) = 0;
     virtual QString CDPath() const = 0;
+    // Shows, or stops showing, that a disc command is waiting for the disc: the user notices
+    // the wait, and keys and clicks wait until it has ended.
+    virtual void showWaiting(bool waiting) = 0;
     // A modal message box with the program's title and an OK button; returns once it is closed.
     virtual void inform(const QString& text) = 0;
 };

@@ -70,23 +70,62 @@ void Form1::connectCommands() {
     });
 }
 
-// A disc command waits for the disc with the window painting, and its message box waits for
-// the user; meanwhile no other command runs. One chosen then (the accessibility bus delivers
-// choices while the window waits) is chosen again once the disc command has ended, and runs if
-// its item is still enabled; a close request waits the same way.
+// Every command runs through the gate: a menu item chosen, its shortcut, or a press through the
+// accessibility bus (which chooses the item through the gate first).
 void Form1::connectCommand(QAction* item, std::function<void()> command) {
     connect(item, &QAction::triggered, this, [this, item, command = std::move(command)] {
-        if (m_disc->isRunning()) {
+        switch (admission()) {
+        case Admission::Refused:
+            return;
+        case Admission::AfterTheCommandUnderWay:
             m_chosenMeanwhile.append(item);
             return;
+        case Admission::Now:
+            break;
         }
         command();
-        for (const QPointer<QAction>& chosen : std::exchange(m_chosenMeanwhile, {}))
-            if (chosen)
-                QMetaObject::invokeMethod(chosen, &QAction::trigger, Qt::QueuedConnection);
-        if (std::exchange(m_closeMeanwhile, false))
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        chooseAgainWhatCameMeanwhile();
     });
+}
+
+// A disc command waits for the disc with the window painting, and its message box waits for
+// the user; meanwhile no other command runs. While the CD options dialog, the About window or
+// a message box holds the window, no command runs at all.
+CommandGate::Admission Form1::admission() const {
+    if (m_disc->isRunning())
+        return Admission::AfterTheCommandUnderWay;
+    if (isHeld())
+        return Admission::Refused;
+    return Admission::Now;
+}
+
+void Form1::choose(QAction* item) {
+    switch (admission()) {
+    case Admission::Now:
+        item->trigger();
+        break;
+    case Admission::AfterTheCommandUnderWay:
+        m_chosenMeanwhile.append(item);
+        break;
+    case Admission::Refused:
+        break;
+    }
+}
+
+// What was chosen while a disc command was under way (the accessibility bus delivers choices
+// while the window waits) is chosen again, in its order, and runs if the window then takes it
+// and its item is still enabled; a close request waits the same way.
+void Form1::chooseAgainWhatCameMeanwhile() {
+    for (const QPointer<QAction>& chosen : std::exchange(m_chosenMeanwhile, {}))
+        QMetaObject::invokeMethod(
+            this,
+            [this, chosen] {
+                if (chosen)
+                    choose(chosen);
+            },
+            Qt::QueuedConnection);
+    if (std::exchange(m_closeMeanwhile, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool Form1::load(QString* failure) {
@@ -159,6 +198,14 @@ void Form1::inform(const QString& text) {
     MessageBox::inform(this, text);
 }
 
+// Shown over every window of the program while the wait lasts, whatever control the pointer is on.
+void Form1::showWaiting(bool waiting) {
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void Form1::showPlaceholderMessage() {
     MessageBox::inform(this, QStringLiteral("This function does not yet work."));
 }
@@ -190,6 +237,11 @@ void Form1::lockWhileOpen(QWidget* dialog) {
 
 bool Form1::isLocked() const {
     return m_lockedBy && m_lockedBy->isVisible();
+}
+
+// Held by the CD options dialog or the About window, or by a message box, all of which are modal.
+bool Form1::isHeld() const {
+    return isLocked() || QApplication::activeModalWidget();
 }
 
 void Form1::changeEvent(QEvent* event) {
@@ -224,16 +276,18 @@ void Form1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // While the CD options dialog or the About window is open the main window takes no input,
-    // a close request included.
-    if (isLocked()) {
+    // While a dialog holds the main window it takes no input, a close request included; while a
+    // disc command waits, the request waits for it.
+    switch (admission()) {
+    case Admission::Refused:
         event->ignore();
         return;
-    }
-    if (m_disc->isRunning()) {
+    case Admission::AfterTheCommandUnderWay:
         m_closeMeanwhile = true;
         event->ignore();
         return;
+    case Admission::Now:
+        break;
     }
     stopAndCloseDevice();
     endProgram();

@@ -2,6 +2,7 @@
 
 #include "disc/DiscView.h"
 #include "disc/MMControl.h"
+#include "ui/CommandGate.h"
 #include "ui/MainWindowFace.h"
 
 #include <QList>
@@ -14,8 +15,8 @@
 class DiscController;
 
 // The main window: two console panes, the disc strip, the status bar and the four menus.
-// Every command of the program is given through its menu bar.
-class Form1 : public QMainWindow, private MainWindowFace, private DiscView {
+// Every command of the program is given through its menu bar, and passes its gate.
+class Form1 : public QMainWindow, public CommandGate, private MainWindowFace, private DiscView {
     Q_OBJECT
 public:
     // Without a device of its own, the window's device plays what CDPath holds.
@@ -39,6 +40,9 @@ public:
     int InitFailures() const { return m_InitFailures; }
     QString LoadedImage() const;
 
+    Admission admission() const override;
+    void choose(QAction* item) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -52,6 +56,7 @@ private:
     void setVolumeLine(const QString& text) override;
     void showDiscPicture(bool discIn) override;
     void inform(const QString& text) override;
+    void showWaiting(bool waiting) override;
 
     void showPlaceholderMessage();
     void showControlsMessage();
@@ -59,6 +64,8 @@ private:
     void openAbout();
     void lockWhileOpen(QWidget* dialog);
     bool isLocked() const;
+    bool isHeld() const;
+    void chooseAgainWhatCameMeanwhile();
     void openHelpDocument(const QString& name);
     void exitCommand();
     void stopAndCloseDevice();

@@ -24,8 +24,11 @@ QLabel* createPicture(QWidget* parent, const char* name, const QString& resource
 }
 
 QLabel* createLine(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    auto* line = new QLabel(text, parent);
+    auto* line = new QLabel(parent);
     line->setObjectName(QLatin1String(name));
+    // What a disc calls itself is shown as it is written, never read as markup.
+    line->setTextFormat(Qt::PlainText);
+    line->setText(text);
     line->setGeometry(place);
     line->setAttribute(Qt::WA_TranslucentBackground);
     QPalette colours = line->palette();
@@ -122,6 +125,7 @@ void MainWindowFace::createStatusBar(QMainWindow& window) {
     for (const auto& panel : panels) {
         auto* label = new QLabel(SBar);
         label->setObjectName(QLatin1String(panel.name));
+        label->setTextFormat(Qt::PlainText);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setFixedWidth(twips(panel.width));
         label->setIndent(2);

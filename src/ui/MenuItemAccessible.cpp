@@ -1,5 +1,7 @@
 #include "ui/MenuItemAccessible.h"
 
+#include "ui/CommandGate.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,7 +124,7 @@ QAccessible::State MenuItemAccessible::state() const {
     else if (auto* menu = qobject_cast<QMenu*>(m_owner))
         state.focused = menu->activeAction() == m_action;
     state.hotTracked = m_owner->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, m_owner);
-    state.disabled = m_action->isSeparator() || !m_action->isEnabled();
+    state.disabled = m_action->isSeparator() || !m_action->isEnabled() || refused();
     state.checkable = m_action->isCheckable();
     state.checked = m_action->isChecked();
     return state;
@@ -138,14 +140,29 @@ QStringList MenuItemAccessible::actionNames() const {
     return {m_action->menu() ? showMenuAction() : pressAction()};
 }
 
+// A window held by a dialog takes no command: its items cannot be pressed, and say so.
+bool MenuItemAccessible::refused() const {
+    const CommandGate* gate = CommandGate::of(m_owner);
+    return gate && gate->admission() == CommandGate::Admission::Refused;
+}
+
 void MenuItemAccessible::doAction(const QString& actionName) {
-    if (!m_action->isEnabled())
+    if (!m_action->isEnabled() || refused())
         return;
     if (actionName == pressAction()) {
         // The caller has its answer before the command runs: the command waits in the event loop,
         // which then runs it whole, its steps in their order, as it runs a chosen menu item. A
-        // message box that the command opens no longer holds the caller.
-        QMetaObject::invokeMethod(m_action, &QAction::trigger, Qt::QueuedConnection);
+        // message box that the command opens no longer holds the caller. The item is chosen
+        // through its window's gate, which may have closed meanwhile.
+        QMetaObject::invokeMethod(
+            m_action,
+            [owner = m_owner, action = m_action] {
+                if (CommandGate* gate = CommandGate::of(owner))
+                    gate->choose(action);
+                else
+                    action->trigger();
+            },
+            Qt::QueuedConnection);
     } else if (actionName == showMenuAction() && m_action->menu()) {
         if (m_action->menu()->isVisible())
             m_action->menu()->hide();

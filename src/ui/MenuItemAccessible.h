@@ -9,7 +9,9 @@ class QWidget;
 // What a screen reader finds in an item of a menu or of the menu bar: its caption, access key and
 // shortcut, its state, and its one action, as Qt's own menu item shows them. Its Press action
 // runs the item's command only once the screen reader has its answer: a command that opens a
-// message box would otherwise hold the screen reader's call until the box is closed.
+// message box would otherwise hold the screen reader's call until the box is closed. While the
+// window's gate refuses commands (a dialog holds the window), its items read as not enabled and
+// cannot be pressed.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     MenuItemAccessible(QWidget* owner, QAction* action);
@@ -37,6 +39,8 @@ public:
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
 private:
+    bool refused() const;
+
     QPointer<QWidget> m_owner;
     QPointer<QAction> m_action;
 };

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The console panes as a screen reader reads them: the real program under a virtual display on
 # a session bus with the accessibility bus, both panes read through AT-SPI and compared with the
-# start-up report character for character, and what Load CD writes told as new text and a caret
-# move. Then File > Exit, pressed through the bus with the disc loaded, comes back at once with
+# start-up report character for character; with CD options and then About open, Load CD, Exit
+# and About read as not enabled and pressed through the bus run nothing; what Load CD writes is
+# told as new text and a caret move. Then File > Exit, pressed through the bus with the disc loaded, comes back at once with
 # its question open, and Yes ends the program.
 # Usage: e2e_screenreader.sh <program folder>
 set -u
@@ -29,4 +30,4 @@ activate_main_window
 wait_for 100 bash -c "! kill -0 $palvo" || fail "Yes to the question of Exit did not end the program"
 wait "$palvo" || fail "the program ended with $?"
 
-echo "PASS: both panes read through the accessibility bus as the start-up report, new text told, and Exit answered at once"
+echo "PASS: both panes read through the accessibility bus as the start-up report, a held window's items not enabled and not run, new text told, and Exit answered at once"

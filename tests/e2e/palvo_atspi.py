@@ -84,6 +84,39 @@ def press_item(caption):
     return press(find(named(caption, pyatspi.ROLE_MENU_ITEM), f"menu item {caption!r}"), f"menu item {caption!r}")
 
 
+def enabled(node):
+    """Whether the object reads as one the user can work."""
+    states = node.getState()
+    return states.contains(pyatspi.STATE_ENABLED) and states.contains(pyatspi.STATE_SENSITIVE)
+
+
+def held_window_takes_no_command():
+    """CD options, then About, each opened over the bus and closed by its button: while it holds
+    the main window, Load CD, Exit and About read as not enabled, and pressing them runs nothing;
+    once it has closed they read as enabled again. Call it with no disc loaded."""
+    captions = ("Load CD", "Exit", "About Palvo...")
+    for opener, window, button in (("CD-Rom", "CD Options", "Done"), ("About Palvo...", "About Palvo", "OK")):
+        press_item(opener)
+        wait_until(lambda: window in windows(), 10, f"{opener} did not open {window!r}: {windows()}")
+        shown = find(lambda node: named(window)(node) and node.getState().contains(pyatspi.STATE_SHOWING),
+                     f"window {window!r} shown")
+        for caption in captions:
+            item = find(named(caption, pyatspi.ROLE_MENU_ITEM), f"menu item {caption!r}")
+            if enabled(item):
+                fail(f"with {window!r} open, {caption!r} reads as enabled")
+            press(item, f"menu item {caption!r}")
+        press(find(named(button, pyatspi.ROLE_PUSH_BUTTON), f"{button} in {window!r}", root=shown), button)
+        # The presses came before the button's, and so were handled first: what they ran shows now.
+        wait_until(lambda: window not in windows(), 10, f"{button} did not close {window!r}: {windows()}")
+        if windows() != ["Palvo - Sega Saturn Emulator"]:
+            fail(f"with {window!r} open, the presses opened {windows()}")
+        find(named("Disc state: No CD Loaded"), f"disc state 'No CD Loaded' after the presses with {window!r} open",
+             seconds=2)
+        for caption in captions:
+            item = find(named(caption, pyatspi.ROLE_MENU_ITEM), f"menu item {caption!r}")
+            wait_until(lambda: enabled(item), 10, f"{caption!r} does not read as enabled once {window!r} closed")
+
+
 def exit_with_disc_loaded():
     """File > Exit with a disc loaded: the press comes back within a second, and the question is
     then open; Yes, pressed the same way, answers it."""

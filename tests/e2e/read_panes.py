@@ -1,7 +1,9 @@
 """Reads Palvo's two console panes through the accessibility bus, as a screen reader does, and
-checks them against the start-up report, character for character; then has File > Load CD
-write into the activity pane and checks that the new text and the caret's move are told; last,
-presses File > Exit, with the disc loaded, and answers its question."""
+checks them against the start-up report, character for character; then, with CD options and then
+About holding the main window, presses Load CD, Exit and About, which must read as not enabled
+and run nothing; then has File > Load CD write into the activity pane and checks that the new
+text and the caret's move are told; last, presses File > Exit, with the disc loaded, and
+answers its question."""
 
 import subprocess
 import sys
@@ -10,7 +12,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from palvo_atspi import ACTIVITY, STATUS, exit_with_disc_loaded, find, named
+from palvo_atspi import ACTIVITY, STATUS, exit_with_disc_loaded, find, held_window_takes_no_command, named
 
 
 def check(pane, name, expected):
@@ -95,6 +97,7 @@ def check_announcements():
 def main():
     panes = [("Activity pane", ACTIVITY), ("Status pane", STATUS)]
     results = [check(find(named(name), name), name, expected) for name, expected in panes]
+    held_window_takes_no_command()
     results.append(check_announcements())
     find(named("Disc state: CD Loaded"), "disc state 'CD Loaded'")
     exit_with_disc_loaded()

@@ -20,7 +20,7 @@ constexpr int kStartMs = 10000;
 constexpr int kEndMs = 5000;
 } // namespace
 
-MirrorFolder::MirrorFolder(const QString& folder, const QString& heldName) {
+MirrorFolder::MirrorFolder(const QString& folder, const QString& heldName, const QString& label) {
     const QByteArray program(PALVO_MIRROR_FS);
     if (program.isEmpty() || ::access(program.constData(), X_OK) != 0) {
         m_error = QStringLiteral("mirror_fs was not built (libfuse3-dev is missing)");
@@ -43,9 +43,13 @@ MirrorFolder::MirrorFolder(const QString& folder, const QString& heldName) {
     const QByteArray source = QFile::encodeName(folder);
     const QByteArray target = QFile::encodeName(m_mountPoint.path());
     const QByteArray held = QFile::encodeName(heldName);
-    char* arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(source.constData()),
+    const QByteArray named = label.toUtf8();
+    char* arguments[] = {const_cast<char*>(program.constData()),
+                         const_cast<char*>(source.constData()),
                          const_cast<char*>(target.constData()),
-                         held.isEmpty() ? nullptr : const_cast<char*>(held.constData()), nullptr};
+                         const_cast<char*>(held.constData()),
+                         named.isEmpty() ? nullptr : const_cast<char*>(named.constData()),
+                         nullptr};
     const int spawned = posix_spawn(&m_pid, program.constData(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
@@ -104,6 +108,11 @@ void MirrorFolder::go() {
 void MirrorFolder::stopAnswering() {
     if (m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0)
         m_stopped = true;
+}
+
+void MirrorFolder::answerAgain() {
+    if (m_stopped && ::kill(m_pid, SIGCONT) == 0)
+        m_stopped = false;
 }
 
 void MirrorFolder::cutOff() {

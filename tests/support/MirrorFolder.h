@@ -12,8 +12,8 @@
 class MirrorFolder {
 public:
     // Mirrors folder; questions about heldName (a name in its top level), when given, wait
-    // until go().
-    explicit MirrorFolder(const QString& folder, const QString& heldName = {});
+    // until go(). The mirror tells label as its volume label when asked.
+    explicit MirrorFolder(const QString& folder, const QString& heldName = {}, const QString& label = {});
     // Ends the mirror, whatever it is doing, and unmounts it.
     ~MirrorFolder();
     MirrorFolder(const MirrorFolder&) = delete;
@@ -30,6 +30,8 @@ public:
     void go();
     // Stops the mirror's process: from now on every question waits, as with a stopped sshfs.
     void stopAnswering();
+    // Lets a stopped mirror go on: what waited is answered, as by a drive that has spun up.
+    void answerAgain();
     // Ends the mirror's process at once: every question still waiting fails, as questions do
     // once a share's connection is lost.
     void cutOff();

@@ -18,6 +18,8 @@ public:
     QString cdPath;
     QList<QByteArray> listed;
     QStringList boxes;
+    // Each time the commands showed, or stopped showing, that they wait for the disc.
+    QList<bool> waitingShown;
 
     void ConsoleWrite(const QString& text, ConsoleMode mode) override {
         const QString lineBreak = QStringLiteral("\r\n");
@@ -45,5 +47,6 @@ public:
     void showDiscPicture(bool in) override { discIn = in; }
     void DumpImageHeader(const QByteArray& header) override { listed.append(header); }
     QString CDPath() const override { return cdPath; }
+    void showWaiting(bool waiting) override { waitingShown.append(waiting); }
     void inform(const QString& text) override { boxes.append(text); }
 };

@@ -1,13 +1,13 @@
 // A read-only FUSE mirror of a folder, for tests of disc folders on file systems that answer
 // slowly or not at all, as a network share does whose server has gone.
 //
-// Usage: mirror_fs <folder> <mount point> [held name]
+// Usage: mirror_fs <folder> <mount point> [held name [label]]
 //
 // It prints "ready" once the mirror answers. A request about the held name (a file or folder of
 // the mirrored folder's top level) waits, after "held" is printed, until a line "go" comes on
 // standard input; from then on nothing is held. A test that stops the whole process (SIGSTOP)
 // makes every request wait, as a stopped sshfs does. The end of standard input ends the mirror
-// and unmounts it.
+// and unmounts it. A label, when given, is the volume label the mirror tells when asked.
 
 #define FUSE_USE_VERSION 31
 
@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
+#include <linux/fs.h>
 #include <mutex>
 #include <string>
 #include <sys/prctl.h>
@@ -31,6 +32,7 @@
 namespace {
 int source = -1;
 std::string heldName;
+std::string label;
 
 std::mutex holdMutex;
 std::condition_variable released;
@@ -111,6 +113,16 @@ int statfs(const char* path, struct statvfs* info) {
     return fstatvfs(source, info) == 0 ? 0 : -errno;
 }
 
+// The volume label, for a program that asks the file system for it (FS_IOC_GETFSLABEL).
+int ioctl(const char*, int cmd, void*, fuse_file_info*, unsigned int, void* data) {
+    if (unsigned(cmd) != FS_IOC_GETFSLABEL || label.empty())
+        return -ENOTTY;
+    char* into = static_cast<char*>(data);
+    std::memset(into, 0, FSLABEL_MAX);
+    label.copy(into, FSLABEL_MAX - 1);
+    return 0;
+}
+
 // Reads the test's commands; its end ends the mirror.
 void control() {
     sigset_t mask;
@@ -148,7 +160,7 @@ void* init(fuse_conn_info*, fuse_config* config) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mirror_fs <folder> <mount point> [held name]\n");
+        std::fprintf(stderr, "usage: mirror_fs <folder> <mount point> [held name [label]]\n");
         return 2;
     }
     // A test that dies leaves no stopped mirror behind to hang whoever looks at the mount.
@@ -160,6 +172,8 @@ int main(int argc, char** argv) {
     }
     if (argc > 3)
         heldName = argv[3];
+    if (argc > 4)
+        label = argv[4];
     fuse_operations operations{};
     operations.getattr = getattr;
     operations.readlink = readlink;
@@ -168,6 +182,7 @@ int main(int argc, char** argv) {
     operations.read = read;
     operations.release = release;
     operations.statfs = statfs;
+    operations.ioctl = ioctl;
     operations.init = init;
     char program[] = "mirror_fs";
     char foreground[] = "-f";
