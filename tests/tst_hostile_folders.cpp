@@ -70,9 +70,9 @@ QString makeFolder(const QString& root, const QString& row) {
                 "FILE \"out.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
                 "FILE \"game.bin\" BINARY\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n";
     } else if (row == QLatin1String("names of 5,000 steps through a link to the folder itself")) {
-        made = link(QStringLiteral("."), QStringLiteral("x"));
+        made = link(QStringLiteral("."), QStringLiteral("sub/x"));
         for (int track = 2; track <= 99; ++track)
-            sheet += "FILE \"" + QByteArray("x/").repeated(5000) + "game.bin\" BINARY\n  TRACK " +
+            sheet += "FILE \"sub/" + QByteArray("x/").repeated(5000) + "game.bin\" BINARY\n  TRACK " +
                      QByteArray::number(track).rightJustified(2, '0') + " AUDIO\n    INDEX 01 00:00:00\n";
     } else if (row == QLatin1String("a link into disc2 beside disc")) {
         made = QDir().mkpath(root + QStringLiteral("/disc2")) &&
