@@ -79,10 +79,13 @@ void addTrackOpenFigures(RatioTable& table) {
             QStringLiteral("The image's sheet does not read: %1").arg(image.problems.join(QLatin1Char(';'))));
 
     const AudioSpan& track5 = image.tracks[4].spans.last();
+    // Reading the counter is a read too: what one costs is taken off.
+    const qint64 counted = bytesRead();
+    const qint64 counterRead = bytesRead() - counted;
     const qint64 before = bytesRead();
     QString whyNot;
     const std::unique_ptr<SpanReader> reader = SpanReader::open(track5, whyNot);
-    const qint64 read = bytesRead() - before;
+    const qint64 read = bytesRead() - before - counterRead;
     if (!reader)
         fail(QStringLiteral("Track 5 does not open: %1").arg(whyNot));
     table.addFigures({"Bytes read to open track 5 of a 53 MB single-file WAVE image vs its header",
