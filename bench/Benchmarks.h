@@ -15,3 +15,4 @@ void addLoadCdBenchmarks(RatioTable& table);
 void addSettingsReadBenchmarks(RatioTable& table);
 // Measured at once, before the benchmarks run, and added to the table as figures.
 void addPaneMemoryFigures(RatioTable& table);
+void addTrackOpenFigures(RatioTable& table);

@@ -39,6 +39,7 @@ int main(int argc, char* argv[]) {
     });
     if (!filtered)
         addPaneMemoryFigures(table);
+    addTrackOpenFigures(table);
     addConsoleWriteBenchmarks(table);
     addPanePaintBenchmarks(table);
     addLoadCdBenchmarks(table);

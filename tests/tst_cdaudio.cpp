@@ -1,8 +1,10 @@
+#include "cdaudio/AudioPlayback.h"
 #include "cdaudio/CdAudioPlayer.h"
 #include "cdaudio/CdDrive.h"
 #include "cdaudio/DefaultCdDrive.h"
 #include "cdaudio/DriveAudio.h"
 #include "cdaudio/PcmRing.h"
+#include "cdaudio/SharedAudioOutput.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"
@@ -19,6 +21,7 @@
 
 #include <link.h>
 
+#include <atomic>
 #include <memory>
 
 // The CD audio device on generated disc images, on a missing drive and with no sound server
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void startsNothingBeforeTheFirstOpen();
     void leavesASlowDriveBehindAtOnce();
     void aStuckReaderIsWaitedForOnlySoLong();
+    void anOpenToldToQuitTakesNoFurtherStep_data();
+    void anOpenToldToQuitTakesNoFurtherStep();
     void everyCommandReturnsAtOnce_data();
     void everyCommandReturnsAtOnce();
     void tellsWhatWentWrong_data();
@@ -330,6 +335,51 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     QCOMPARE(threads(), atRest);
     QCOMPARE(control->reads, 0);
     QCOMPARE(m_messages->warnings(), QStringList());
+}
+
+void CdAudioTest::anOpenToldToQuitTakesNoFurtherStep_data() {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("connecting to the sound server") << "connection";
+    QTest::newRow("choosing what to open") << "lookup";
+}
+
+// The device goes while a step of Open waits: once that step answers, the reader takes no
+// other, since opening a drive could hold the program's end for seconds more.
+void CdAudioTest::anOpenToldToQuitTakesNoFurtherStep() {
+    QFETCH(QString, held);
+    struct Steps {
+        FakeDrive::Control control;
+        std::atomic<int> lookups{0};
+        std::atomic<int> opens{0};
+    };
+    auto steps = std::make_shared<Steps>();
+    steps->control.hold();
+    auto ring = std::make_shared<PcmRing>(75 * FakeDrive::kSectorBytes);
+    auto output = std::make_shared<SharedAudioOutput>(
+        ring, [steps, held](std::shared_ptr<PcmFeed>) -> std::unique_ptr<AudioPlayback> {
+            if (held == QLatin1String("connection"))
+                steps->control.spinUp();
+            return nullptr;
+        });
+    auto reader = std::make_unique<CdReader>(
+        [steps, held](const DiscPlace&) {
+            ++steps->lookups;
+            if (held == QLatin1String("lookup"))
+                steps->control.spinUp();
+            return QStringLiteral("fake drive");
+        },
+        [steps](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+            ++steps->opens;
+            return nullptr;
+        },
+        ring, output);
+    reader->post(CdReader::Command::Open);
+    QVERIFY(steps->control.waitForAHeldRead());
+    reader.reset();
+    steps->control.release();
+    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
+    QCOMPARE(steps->lookups.load(), held == QLatin1String("lookup") ? 1 : 0);
+    QCOMPARE(steps->opens.load(), 0);
 }
 
 void CdAudioTest::everyCommandReturnsAtOnce_data() {

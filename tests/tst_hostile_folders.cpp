@@ -69,6 +69,18 @@ QString makeFolder(const QString& root, const QString& row) {
         sheet = "FILE \"up/etc/passwd\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                 "FILE \"out.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
                 "FILE \"game.bin\" BINARY\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n";
+    } else if (row == QLatin1String("names of 500 and 5,000 steps through a link to their folder")) {
+        made = link(QStringLiteral("."), QStringLiteral("sub/x"));
+        for (int track = 2; track <= 99; ++track)
+            sheet += "FILE \"sub/" + QByteArray("x/").repeated(track <= 50 ? 500 : 5000) +
+                     "game.bin\" BINARY\n  TRACK " + QByteArray::number(track).rightJustified(2, '0') +
+                     " AUDIO\n    INDEX 01 00:00:00\n";
+    } else if (row == QLatin1String("a link into disc2 beside disc")) {
+        made = QDir().mkpath(root + QStringLiteral("/disc2")) &&
+               write(root + QStringLiteral("/disc2/other.bin"), audio(2)) &&
+               link(QStringLiteral("../disc2"), QStringLiteral("in"));
+        sheet = "FILE \"in/other.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                "FILE \"game.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n";
     } else if (row == QLatin1String("a sheet of 1 MB of junk")) {
         sheet = QByteArray("((junk)) ").repeated(1024 * 1024 / 9 + 1).left(1024 * 1024);
     } else if (row == QLatin1String("a sheet over 1 MB")) {
@@ -128,6 +140,10 @@ void HostileFoldersTest::loadAndPlay_data() {
     QTest::newRow("a link to /dev/zero named *.cue") << game << game << "";
     QTest::newRow("a link to a folder") << game << game << "";
     QTest::newRow("links to files outside") << game << game << "lies outside the cue sheet's folder";
+    QTest::newRow("names of 500 and 5,000 steps through a link to their folder")
+        << game << game << "longer than any track file's";
+    // Its real path begins like the disc folder's, but lies in a folder beside it.
+    QTest::newRow("a link into disc2 beside disc") << game << game << "lies outside the cue sheet's folder";
     QTest::newRow("a sheet of 1 MB of junk") << game << ""
                                              << "malformed";
     QTest::newRow("a sheet over 1 MB") << game << ""

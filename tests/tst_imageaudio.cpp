@@ -1,11 +1,14 @@
 // What a disc image plays, read from its track files as the device's reader thread reads them:
-// raw files in either byte order, sound files decoded, gaps, and files that fail part way.
+// raw files in either byte order, sound files decoded at their level, gaps, files that fail part
+// way, and what opening a track costs.
 
 #include "cdaudio/ImageAudio.h"
 #include "cdaudio/PcmRing.h"
+#include "cdaudio/SpanReader.h"
 #include "support/CdAudioMessages.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -14,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -122,6 +126,76 @@ QByteArray trackFile(const char* line, const char* index0, const char* index1, i
     return track + "    INDEX 01 " + QByteArray(index1) + "\n";
 }
 
+// Sixteen-bit stereo, a second of it: a sine of 441 Hz at amplitude (of full scale) on the left,
+// one of 882 Hz at half of it on the right, so that the level of each channel shows.
+std::vector<qint16> sine(double amplitude) {
+    std::vector<qint16> samples;
+    for (int frame = 0; frame < 75 * kSectorFrames; ++frame) {
+        const double t = 2 * M_PI * 441 * frame / 44100.0;
+        samples.push_back(qint16(std::lrint(amplitude * 32768 * std::sin(t))));
+        samples.push_back(qint16(std::lrint(amplitude / 2 * 32768 * std::sin(2 * t))));
+    }
+    return samples;
+}
+
+QByteArray pcmOf(const std::vector<qint16>& samples, int gain = 1) {
+    QByteArray bytes(qsizetype(samples.size()) * 2, '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        qToLittleEndian<qint16>(qint16(std::clamp(samples[i] * gain, -32768, 32767)), bytes.data() + i * 2);
+    return bytes;
+}
+
+// The samples as sox converts them, with its options for the file it writes.
+bool writeWithSox(const QString& path, const std::vector<qint16>& samples, const QStringList& options) {
+    const QString raw = path + QStringLiteral(".raw");
+    if (!writeRaw(raw, pcmOf(samples)))
+        return false;
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              QStringList{"-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2", "-L", raw} +
+                  options + QStringList{path});
+    return sox.waitForFinished(30000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
+}
+
+// The samples times gain as 32-bit floats, in a WAVE of the given kind, as libsndfile writes them.
+bool writeFloats(const QString& path, const std::vector<qint16>& samples, int format, int gain) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = format | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<float> fractions;
+    for (const qint16 sample : samples)
+        fractions.push_back(float(sample) * float(gain) / 32768);
+    const sf_count_t frames = sf_count_t(samples.size() / 2);
+    const bool written = sf_writef_float(file, fractions.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
+// The root mean square of one channel of 16-bit little-endian stereo.
+double levelOf(const QByteArray& pcm, int channel) {
+    double sum = 0;
+    const qsizetype frames = pcm.size() / 4;
+    for (qsizetype frame = 0; frame < frames; ++frame) {
+        const double sample = qFromLittleEndian<qint16>(pcm.constData() + frame * 4 + channel * 2);
+        sum += sample * sample;
+    }
+    return frames ? std::sqrt(sum / double(frames)) : 0;
+}
+
+// What this thread has read from files so far, in bytes.
+qint64 bytesReadByThisThread() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
 const QByteArray dataTrack =
     "FILE \"disc (Track 1).bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
 } // namespace
@@ -132,6 +206,9 @@ private Q_SLOTS:
     void initTestCase();
     void plays_data();
     void plays();
+    void playsAtTheLevelWritten_data();
+    void playsAtTheLevelWritten();
+    void openingATrackReadsItsHeaderAlone();
     void anAbandonedPlayStops();
     void aTrackFileSwappedForAPipe();
 
@@ -218,8 +295,131 @@ void ImageAudioTest::plays() {
         QCOMPARE(played.size(), audio.size());
         QVERIFY(played == audio);
     }
-    const QString warnings = m_messages->warnings().join(QLatin1Char('\n'));
-    QVERIFY2(warning.isEmpty() ? warnings.isEmpty() : warnings.contains(warning), qPrintable(warnings));
+    const QStringList warnings = m_messages->warnings();
+    QVERIFY2(warnings.size() == (warning.isEmpty() ? 0 : 1) &&
+                 (warning.isEmpty() || warnings[0].contains(warning)),
+             qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void ImageAudioTest::playsAtTheLevelWritten_data() {
+    QTest::addColumn<QString>("file");
+    // sox's options for the file it writes; "float" or "float WAVE_FORMAT_EXTENSIBLE" for a
+    // float WAVE that libsndfile writes, of the samples times gain.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<int>("gain");
+    // "as written": the 16-bit samples written, bit for bit; "at its level": within a tenth of
+    // their level on each channel; "": nothing, with the warning.
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("warning");
+
+    // Low levels, which a player that scales a file to its peak would make loud.
+    QTest::newRow("16-bit WAVE") << "t.wav" << QStringList{"-b", "16"} << 0.01 << 1 << "as written"
+                                 << "";
+    QTest::newRow("24-bit WAVE, extensible")
+        << "t.wav" << QStringList{"-b", "24"} << 0.01 << 1 << "as written"
+        << "";
+    QTest::newRow("float WAVE, extensible")
+        << "t.wav" << QStringList{"float WAVE_FORMAT_EXTENSIBLE"} << 0.001 << 1 << "as written"
+        << "";
+    QTest::newRow("float WAVE beyond full scale")
+        << "t.wav" << QStringList{"float"} << 0.75 << 2 << "as written"
+        << "";
+    QTest::newRow("double WAVE") << "t.wav" << QStringList{"-e", "floating-point", "-b", "64"} << 0.25 << 1
+                                 << "as written"
+                                 << "";
+    QTest::newRow("24-bit FLAC") << "t.flac" << QStringList{"-b", "24"} << 0.01 << 1 << "as written"
+                                 << "";
+    QTest::newRow("Ogg Vorbis") << "t.ogg" << QStringList{} << 0.01 << 1 << "at its level"
+                                << "";
+    QTest::newRow("IMA ADPCM WAVE") << "t.wav" << QStringList{"-e", "ima-adpcm"} << 0.25 << 1 << ""
+                                    << "holds IMA ADPCM audio";
+    QTest::newRow("48 kHz FLAC") << "t.flac" << QStringList{"-b", "24", "-r", "48000"} << 0.25 << 1 << ""
+                                 << "is at 48000 Hz";
+}
+
+void ImageAudioTest::playsAtTheLevelWritten() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, made);
+    QFETCH(double, amplitude);
+    QFETCH(int, gain);
+    QFETCH(QString, heard);
+    QFETCH(QString, warning);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<qint16> samples = sine(amplitude);
+    const QString path = folder.filePath(file);
+    if (made.value(0) == QLatin1String("float"))
+        QVERIFY(writeFloats(path, samples, SF_FORMAT_WAV, gain));
+    else if (made.value(0) == QLatin1String("float WAVE_FORMAT_EXTENSIBLE"))
+        QVERIFY(writeFloats(path, samples, SF_FORMAT_WAVEX, gain));
+    else
+        QVERIFY2(writeWithSox(path, samples, made), "sox could not write the file");
+    const QString cue = folder.filePath(QStringLiteral("disc.cue"));
+    QVERIFY(writeRaw(cue, trackFile("FILE \"" + file.toUtf8() + "\" WAVE", nullptr, "00:00:00")));
+    m_messages->clear();
+
+    QString whyNot;
+    const std::unique_ptr<DiscAudio> image = ImageAudio::open(cue, whyNot);
+    QVERIFY2(image, qPrintable(whyNot));
+    const QByteArray written = pcmOf(samples, gain);
+    PcmRing ring(written.size() + 10 * kSectorBytes);
+    const quint64 session = ring.reset();
+    QVERIFY(image->play(session, ring));
+    const QByteArray played = ring.take(session, ring.buffered(session));
+    if (heard == QLatin1String("as written")) {
+        QCOMPARE(played.size(), written.size());
+        for (qsizetype at = 0; at < played.size(); at += 2)
+            QVERIFY2(played.mid(at, 2) == written.mid(at, 2),
+                     qPrintable(QStringLiteral("sample %1: %2, written %3")
+                                    .arg(at / 2)
+                                    .arg(qFromLittleEndian<qint16>(played.constData() + at))
+                                    .arg(qFromLittleEndian<qint16>(written.constData() + at))));
+    } else if (heard == QLatin1String("at its level")) {
+        for (int channel = 0; channel < 2; ++channel) {
+            const double level = levelOf(played, channel);
+            const double expected = levelOf(written, channel);
+            QVERIFY2(
+                std::abs(level - expected) < expected / 10,
+                qPrintable(
+                    QStringLiteral("channel %1 at %2, written at %3").arg(channel).arg(level).arg(expected)));
+        }
+    } else {
+        QCOMPARE(played.size(), 0);
+    }
+    const QStringList warnings = m_messages->warnings();
+    QVERIFY2(warnings.size() == (warning.isEmpty() ? 0 : 1) &&
+                 (warning.isEmpty() || warnings[0].contains(warning)),
+             qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// Track 5 of a single-file image of ten tracks, 53 MB of WAVE: its open reads the header, and
+// the audio is read as it plays.
+void ImageAudioTest::openingATrackReadsItsHeaderAlone() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("image.wav"));
+    constexpr qint64 kSectors = 53 * 1000 * 1000 / kSectorBytes;
+    constexpr quint32 kDataBytes = quint32(kSectors * kSectorBytes);
+    QByteArray header("RIFF....WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0data....",
+                      44);
+    qToLittleEndian<quint32>(kDataBytes + 36, header.data() + 4);
+    qToLittleEndian<quint32>(kDataBytes, header.data() + 40);
+    QFile image(path);
+    // Sparse: its audio is silence that takes no room.
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(header) == header.size() &&
+            image.resize(header.size() + kDataBytes));
+    image.close();
+
+    const qint64 before = bytesReadByThisThread();
+    QVERIFY(before >= 0);
+    QString whyNot;
+    const std::unique_ptr<SpanReader> reader =
+        SpanReader::open({path, SampleOrder::Decoded, 4 * kSectors / 10, kSectors / 10}, whyNot);
+    const qint64 read = bytesReadByThisThread() - before;
+    QVERIFY2(reader, qPrintable(whyNot));
+    QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("opening read %1 bytes").arg(read)));
+    QCOMPARE(reader->framesAvailable(), kSectors / 10 * kSectorFrames);
 }
 
 void ImageAudioTest::anAbandonedPlayStops() {

@@ -35,6 +35,7 @@ private:
     };
 
     bool next(Queued& queued);
+    bool toldToQuit();
     void openDisc(const DiscPlace& place);
     void play(quint64 session);
 
@@ -142,13 +143,21 @@ bool CdReader::Work::next(Queued& queued) {
     return true;
 }
 
+// Open's steps may each wait seconds for the sound server or the drive: one told to quit
+// meanwhile takes no further step, so that the program's end does not wait for it.
+bool CdReader::Work::toldToQuit() {
+    std::lock_guard lock(m_mutex);
+    return m_quit;
+}
+
 void CdReader::Work::run() {
     Queued queued{};
     while (next(queued)) {
         switch (queued.command) {
         case Command::Open:
             m_output->connect();
-            openDisc(queued.place);
+            if (!toldToQuit())
+                openDisc(queued.place);
             break;
         case Command::Play:
             // A Play overtaken by a later command is over before it began.
@@ -177,6 +186,8 @@ void CdReader::Work::openDisc(const DiscPlace& place) {
         qCWarning(lcCdAudio) << "No CD drive";
         return;
     }
+    if (toldToQuit())
+        return;
     QString whyNot;
     m_disc = m_opener(source, whyNot);
     m_toldWhyNotOpen = !m_disc;

@@ -83,4 +83,30 @@ bool opensAs(Format format, int libsndfileFormat) {
     return false;
 }
 
+Samples samplesOf(int libsndfileFormat) {
+    if ((libsndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+        return Samples::Integers;
+    switch (libsndfileFormat & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+        return Samples::Integers;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return Samples::Fractions;
+    default:
+        return Samples::Refused;
+    }
+}
+
+QString codecName(int libsndfileFormat) {
+    SF_FORMAT_INFO info{};
+    info.format = libsndfileFormat & SF_FORMAT_SUBMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0 || !info.name)
+        return QStringLiteral("codec 0x%1").arg(info.format, 4, 16, QLatin1Char('0'));
+    return QString::fromUtf8(info.name);
+}
+
 } // namespace SoundFileFormat

@@ -8,16 +8,33 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 namespace {
 constexpr int kCdRate = 44100;
+
+// libsndfile hands over every integer codec's samples at the top of 32 bits (a 16-bit sample
+// shifted up by 16), and every other codec's as fractions of full scale, a 16-bit sample divided
+// by 32768. Both come back to 16 bits rounded to the nearest, so that a sample 16 bits can hold
+// comes back as it was, and clipped, since a floating-point file may go beyond full scale.
+qint16 fromInteger(int sample) {
+    return qint16(std::min<qint64>((qint64(sample) + 0x8000) >> 16, 0x7FFF));
+}
+
+qint16 fromFraction(float sample) {
+    if (std::isnan(sample))
+        return 0;
+    return qint16(std::lrint(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
+}
 } // namespace
 
 void SoundFileSpanReader::Closer::operator()(SNDFILE* file) const {
     sf_close(file);
 }
 
-SoundFileSpanReader::SoundFileSpanReader(SNDFILE* file, int channels) : m_file(file), m_channels(channels) {}
+SoundFileSpanReader::SoundFileSpanReader(SNDFILE* file, int channels, SoundFileFormat::Samples samples)
+    : m_file(file), m_channels(channels), m_samples(samples) {}
 
 std::unique_ptr<SpanReader> SoundFileSpanReader::open(const AudioSpan& span, QString& whyNot) {
     // The file may have become a pipe or a device since the sheet was read.
@@ -38,13 +55,17 @@ std::unique_ptr<SpanReader> SoundFileSpanReader::open(const AudioSpan& span, QSt
             QStringLiteral("Cannot decode %1: %2").arg(span.file, QString::fromUtf8(sf_strerror(nullptr)));
         return nullptr;
     }
-    std::unique_ptr<SoundFileSpanReader> reader(new SoundFileSpanReader(file, info.channels));
+    const SoundFileFormat::Samples samples = SoundFileFormat::samplesOf(info.format);
+    std::unique_ptr<SoundFileSpanReader> reader(new SoundFileSpanReader(file, info.channels, samples));
     if (!SoundFileFormat::opensAs(format, info.format)) {
         whyNot = QStringLiteral("Cannot decode %1: it is not what its header says").arg(span.file);
         return nullptr;
     }
-    // Floating-point files hold samples from -1 to 1: scale them to the 16-bit range.
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    if (samples == SoundFileFormat::Samples::Refused) {
+        whyNot = QStringLiteral("%1 holds %2 audio; only PCM, FLAC, Ogg Vorbis and MP3 are played")
+                     .arg(span.file, SoundFileFormat::codecName(info.format));
+        return nullptr;
+    }
     if (info.samplerate != kCdRate) {
         whyNot = QStringLiteral("%1 is at %2 Hz; only CD audio at 44100 Hz is played")
                      .arg(span.file)
@@ -71,18 +92,26 @@ qint64 SoundFileSpanReader::read(char* into, qint64 frames) {
     const qint64 wanted = std::min(frames, m_framesLeft);
     if (wanted <= 0)
         return 0;
-    m_samples.resize(std::size_t(wanted * m_channels));
-    const qint64 got = sf_readf_short(m_file.get(), m_samples.data(), wanted);
-    if (got <= 0) {
-        m_framesLeft = 0;
-        return 0;
-    }
+    const qint64 got = m_samples == SoundFileFormat::Samples::Integers
+                           ? readAs(m_integers, wanted, into, fromInteger)
+                           : readAs(m_fractions, wanted, into, fromFraction);
+    m_framesLeft = got > 0 ? m_framesLeft - got : 0;
+    return std::max<qint64>(got, 0);
+}
+
+template <typename Sample, typename Convert>
+qint64 SoundFileSpanReader::readAs(std::vector<Sample>& samples, qint64 frames, char* into, Convert convert) {
+    samples.resize(std::size_t(frames * m_channels));
+    qint64 got = 0;
+    if constexpr (std::is_same_v<Sample, int>)
+        got = sf_readf_int(m_file.get(), samples.data(), frames);
+    else
+        got = sf_readf_float(m_file.get(), samples.data(), frames);
     for (qint64 frame = 0; frame < got; ++frame) {
-        const short left = m_samples[std::size_t(frame * m_channels)];
-        const short right = m_samples[std::size_t(frame * m_channels + m_channels - 1)];
-        qToLittleEndian<qint16>(left, into + frame * kFrameBytes);
-        qToLittleEndian<qint16>(right, into + frame * kFrameBytes + 2);
+        const Sample left = samples[std::size_t(frame * m_channels)];
+        const Sample right = samples[std::size_t(frame * m_channels + m_channels - 1)];
+        qToLittleEndian<qint16>(convert(left), into + frame * kFrameBytes);
+        qToLittleEndian<qint16>(convert(right), into + frame * kFrameBytes + 2);
     }
-    m_framesLeft -= got;
     return got;
 }

@@ -8,6 +8,11 @@
 #include <QRegularExpression>
 
 namespace {
+// Far beyond any rip's FILE name, a file or a folder or two deep: a longer name is refused before
+// the file system is asked, so that a sheet's names cost no more than a sheet of real ones.
+constexpr qsizetype kLongestName = 1024;
+constexpr qsizetype kMostSteps = 16;
+
 bool isAbsolute(const QString& name) {
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
     return name.startsWith(QLatin1Char('/')) || driveLetter.match(name).hasMatch();
@@ -73,29 +78,41 @@ QString TrackFiles::resolve(const QString& name, QString& whyNot) {
         whyNot = QStringLiteral("a FILE line names no file");
         return {};
     }
-    QString at = m_folder;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString entry = entryFor(at, parts[i]);
-        if (entry.isEmpty()) {
-            whyNot = QStringLiteral("no file \"%1\" in %2").arg(name, m_folder);
-            return {};
-        }
-        // Each step is taken in its real place, so that a link never leads the search outside.
-        const QString real = QFileInfo(ImageSearch::pathIn(at, entry)).canonicalFilePath();
-        if (real.isEmpty()) {
-            whyNot = QStringLiteral("no file \"%1\" in %2").arg(name, m_folder);
-            return {};
-        }
-        if (!isInside(real)) {
-            whyNot = outside;
-            return {};
-        }
-        at = real;
+    // Told without the name, which may fill most of the sheet.
+    if (relative.size() > kLongestName || parts.size() > kMostSteps) {
+        whyNot = QStringLiteral("a FILE name of %1 characters in %2 steps is longer than any track file's")
+                     .arg(relative.size())
+                     .arg(parts.size());
+        return {};
+    }
+    QString real = QFileInfo(ImageSearch::pathIn(m_folder, parts.join(QLatin1Char('/')))).canonicalFilePath();
+    if (real.isEmpty())
+        real = byLetterCase(parts);
+    if (real.isEmpty()) {
+        whyNot = QStringLiteral("no file \"%1\" in %2").arg(name, m_folder);
+        return {};
+    }
+    if (!isInside(real)) {
+        whyNot = outside;
+        return {};
     }
     // A pipe or a device named in a sheet would block the reader or read without end.
-    if (!RegularFile::isRegular(at)) {
+    if (!RegularFile::isRegular(real)) {
         whyNot = QStringLiteral("\"%1\" in %2 is not a regular file").arg(name, m_folder);
         return {};
     }
-    return at;
+    return real;
+}
+
+// The real path of the file that parts name when letter case is ignored, step by step; empty
+// text when there is none. Where it lies is checked once it is found.
+QString TrackFiles::byLetterCase(const QStringList& parts) {
+    QString at = m_folder;
+    for (const QString& part : parts) {
+        const QString entry = entryFor(at, part);
+        if (entry.isEmpty())
+            return {};
+        at = ImageSearch::pathIn(at, entry);
+    }
+    return QFileInfo(at).canonicalFilePath();
 }

@@ -9,8 +9,10 @@
 // either separator; images made on other systems often differ from their sheet in letter case,
 // so a name that matches only when letter case is ignored is taken when the exact one is
 // missing (the first such in name order). A sheet may not reach outside its folder: absolute
-// names and ".." are refused, and so is a name that leads through links to a file or folder
-// whose real path lies outside. Only regular files are taken.
+// names and ".." are refused, and so is a name whose real path, links followed, lies outside.
+// Only regular files are taken. A name is resolved in one step, the folder's path and the name
+// joined and their real path taken once; a name longer or deeper than any rip's is refused, so
+// that a sheet costs time in proportion to its size, whatever links the folder holds.
 //
 // Each folder is listed at most once, however many names are looked up, so one of these serves
 // every sheet of a folder for one Open. Asks the file system: for the device's reader thread.
@@ -36,6 +38,7 @@ private:
 
     const Listing& listingOf(const QString& folder);
     QString entryFor(const QString& folder, const QString& part);
+    QString byLetterCase(const QStringList& parts);
     bool isInside(const QString& realPath);
 
     QString m_folder;

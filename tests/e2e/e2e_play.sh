@@ -6,9 +6,11 @@
 #    nothing between them but their two pregaps, and silence after the last frame.
 # 2. The server is killed while the disc plays and started again: Palvo goes on, and a Reset a
 #    second later plays the first track again from its first sample.
-# 3. Unload silences the sink; closing the window ends Palvo at once; Palvo said nothing on its
-#    standard error but the one line about the server that went away.
+# 3. Unload silences the sink within 50 ms; closing the window ends Palvo at once; Palvo said
+#    nothing on its standard error but the one line about the server that went away.
 # 4. On PulseAudio, the program folder as built plays the shipped sample disc, bit for bit.
+# 5. On PulseAudio, a rip with float and Vorbis tracks of a quiet tone plays at the tone's level:
+#    the float track bit for bit, the Vorbis track within a tenth of it.
 # Usage: e2e_play.sh <program folder> pulseaudio|pipewire
 set -u
 
@@ -82,13 +84,37 @@ holds "$work/restarted.raw" "$second" "$second" "$expected" ||
     fail "after the restart, Reset did not play the disc from its first sample"
 stop_recording
 
-# 3. Unload while it plays: silence. Closing the window ends Palvo.
-menu u
-wait_for 10 test "$(streams)" = 0 || fail "the sound went on after Unload"
-record unloaded
-wait_for 50 bash -c "[ \$(stat -c %s '$work/unloaded.raw') -ge $second ]" || fail "nothing was recorded after Unload"
+# 3. Unload while it plays: the sink plays no sound later than 50 ms after the command, and then
+#    stays silent. Closing the window ends Palvo.
+recording_latency=2000
+if [ "$sound_server" = pipewire ]; then
+    # The graph's cycles of 93 ms would hand the monitor whole cycles of sound; the bit-for-bit
+    # comparisons are done, so the server's default cycle serves.
+    pw-metadata -n settings 0 clock.force-quantum 0 >/dev/null || fail "PipeWire's cycle could not be set"
+    recording_latency=10
+fi
+python3 "$(dirname "$0")/timed_recording.py" record "$work/unloaded.raw" $recording_latency &
+recorder=$!
+pids+=($recorder)
+wait_for 50 bash -c "[ \$(stat -c %s '$work/unloaded.raw' 2>/dev/null || echo 0) -ge $second ]" ||
+    fail "parec recorded nothing"
+# The key goes through an xdotool already running, so that the time taken before it is sent is
+# the time of the command to within a millisecond.
+coproc keys { xdotool -; }
+pids+=($keys_PID)
+echo "key --clearmodifiers alt+f" >&"${keys[1]}"
+sleep 0.3
+unloaded_at=${EPOCHREALTIME/,/.}
+echo "key --clearmodifiers u" >&"${keys[1]}"
+wait_for 10 test "$(streams)" = 0 || fail "the stream stayed after Unload"
+recorded=$(stat -c %s "$work/unloaded.raw")
+wait_for 50 bash -c "[ \$(stat -c %s '$work/unloaded.raw') -ge $((recorded + second)) ]" ||
+    fail "nothing was recorded after Unload"
 stop_recording
-[ -z "$(first_sound "$work/unloaded.raw")" ] || fail "the sink was not silent after Unload"
+after=$(python3 "$(dirname "$0")/timed_recording.py" since "$work/unloaded.raw" "$unloaded_at") ||
+    fail "nothing played before Unload"
+echo "the sink played its last sound $after ms after Unload"
+[ "$after" -le 50 ] || fail "the sink played sound $after ms after Unload"
 xdotool key --clearmodifiers alt+F4
 wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
 wait "$palvo" || fail "Palvo ended with status $?"
@@ -113,6 +139,41 @@ if [ "$sound_server" = pulseaudio ]; then
     xdotool key --clearmodifiers alt+F4
     wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
     [ ! -s "$work/palvo-stderr.log" ] || fail "Palvo wrote on its standard error: $(cat "$work/palvo-stderr.log")"
+
+    # 5. A rip with a float WAVE and an Ogg Vorbis track, a quiet tone in both, plays at its level.
+    python3 "$(dirname "$0")/make_rip.py" "$work/rip" || fail "the rip could not be made"
+    sed -i "s|^$work/disc/|$work/rip/|" "$work/program/Palvo.ini"
+    "$work/program/palvo" >"$work/palvo-stdout.log" 2>"$work/palvo-stderr.log" &
+    palvo=$!
+    pids+=($palvo)
+    activate_main_window
+    record rip
+    xdotool key --clearmodifiers ctrl+l
+    menu p
+    tone="$work/rip/tone.raw"
+    tone_bytes=$(stat -c %s "$tone")
+    holds "$work/rip.raw" "$tone_bytes" "$tone_bytes" "$tone" || fail "the float track did not play bit for bit"
+    start=$(first_sound "$work/rip.raw")
+    wait_for 100 bash -c "[ \$(stat -c %s '$work/rip.raw') -ge $((start + 2 * tone_bytes)) ]" ||
+        fail "the Vorbis track did not play"
+    stop_recording
+    # Its level, away from its ends, against the tone's own.
+    python3 - "$work/rip.raw" $((start + tone_bytes + second / 4)) "$tone" <<'LEVEL' ||
+import array, math, sys
+def level(path, at, count):
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        f.seek(at)
+        samples.frombytes(f.read(count))
+    return math.sqrt(sum(s * s for s in samples) / len(samples))
+played, tone = level(sys.argv[1], int(sys.argv[2]), 44100 * 4), level(sys.argv[3], 0, 44100 * 4)
+print(f"the Vorbis track played at {played:.0f}, the tone is at {tone:.0f}")
+sys.exit(abs(played - tone) > tone / 10)
+LEVEL
+        fail "the Vorbis track did not play at its level"
+    xdotool key --clearmodifiers alt+F4
+    wait_for 30 bash -c "! kill -0 $palvo" || fail "Palvo did not end when its window closed"
+    [ ! -s "$work/palvo-stderr.log" ] || fail "Palvo wrote on its standard error: $(cat "$work/palvo-stderr.log")"
 fi
 
-echo "PASS: on $sound_server, every frame of the disc and then silence; Reset after a restart of the server; Unload silences it"
+echo "PASS: on $sound_server, every frame of the disc and then silence; Reset after a restart of the server; Unload silences it within 50 ms"
