@@ -137,13 +137,13 @@ row() { printf '%s\t%s\t%s\t%s\t%s\n' "$@"; }
 for bus in off on; do
     read -r wakes cpu <"$work/alone_$bus"
     read -r wakes_all cpu_all wakes_beside cpu_beside <"$work/playing_$bus"
-    row "Wake-ups a second, left alone after the caret's 10 s, accessibility bus $bus, vs the limit" "$wakes" 1 /s 1
-    row "Processor time a second, left alone after the caret's 10 s, accessibility bus $bus, vs the limit" "$cpu" 1 ms/s 1
-    row "Wake-ups a second while a disc plays, beside the sound server's thread, accessibility bus $bus, vs the limit" \
+    row "Wake-ups a second, left alone, accessibility bus $bus, vs the limit" "$wakes" 1 /s 1
+    row "Processor time a second, left alone, accessibility bus $bus, vs the limit" "$cpu" 1 ms/s 1
+    row "Wake-ups a second, a disc playing, accessibility bus $bus, less the sound thread, vs the limit" \
         "$wakes_beside" 3 /s 1
     read -r pacat_wakes pacat_cpu <"$work/reference"
-    row "Wake-ups a second while a disc plays, all threads, accessibility bus $bus, vs pacat playing it" \
+    row "Wake-ups a second, a disc playing, accessibility bus $bus, vs pacat playing it" \
         "$wakes_all" "$pacat_wakes" /s ""
-    row "Processor time a second while a disc plays, accessibility bus $bus, vs pacat playing it" \
+    row "Processor time a second, a disc playing, accessibility bus $bus, vs pacat playing it" \
         "$cpu_all" "$pacat_cpu" ms/s ""
 done
