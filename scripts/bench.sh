@@ -79,6 +79,11 @@ palvo_shown=$(shown palvo | awk -v s="$splash_ms" '{ print $1 - s }')
         "$(peak_mb palvo)" "$(peak_mb empty)"
 } >>"$work/rows.tsv"
 
+# What Palvo costs while it waits, left alone and while a disc plays, on a display and a sound
+# server of its own.
+echo "Measuring Palvo's wake-ups and processor time while it waits (about three minutes)..." >&2
+bash bench/waiting.sh "$build/palvo" >>"$work/rows.tsv"
+
 awk -F'\t' '
     BEGIN { missed = 0 }
     {

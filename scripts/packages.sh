@@ -7,10 +7,10 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libcdio-dev li
 run=(xvfb xauth x11-utils xdotool openbox imagemagick qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
 test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
       sox fonts-dejavu-core fonts-liberation2 imagemagick
-      clang libclang-rt-dev dpkg-dev desktop-file-utils appstream xclip dbus-daemon at-spi2-core python3-pyatspi
+      clang libclang-rt-dev dpkg-dev lintian desktop-file-utils appstream xclip dbus-daemon at-spi2-core python3-pyatspi
       weston qt6-wayland fuse3 libfuse3-dev)
 
-bench=(libbenchmark-dev xvfb pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
+bench=(libbenchmark-dev xvfb openbox xdotool x11-utils at-spi2-core pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
 
 wanted=()
 for task in "$@"; do

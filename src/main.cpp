@@ -1,4 +1,6 @@
 #include "cdaudio/CdReader.h"
+#include "core/CommandLine.h"
+#include "core/Version.h"
 #include "disc/DiscQuery.h"
 #include "ui/Splash.h"
 
@@ -7,7 +9,25 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // The command line is answered before Qt looks for a display, so that --help and --version
+    // work where there is none, and a mistyped option opens no window.
+    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(argumentsOf(argc, argv))) {
+        std::fputs(answer->output.toLocal8Bit().constData(), stdout);
+        std::fputs(answer->error.toLocal8Bit().constData(), stderr);
+        return answer->exitCode;
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Palvo"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(palvoVersion));
     QApplication app(argc, argv);
     // Ties the windows to the desktop's menu entry, which carries the name and the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.palvo.Palvo"));

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +47,48 @@ QStringList chooseFromContextMenu(ConsolePane* pane, const QString& item) {
     return seen;
 }
 
+// Whether the caret is drawn, as the user sees the pane: the caret is a white line on the black
+// of the empty cell behind the text.
+bool caretSeen(ConsolePane* pane) {
+    const QRect caret = pane->cursorRect();
+    return pane->viewport()->grab().toImage().pixelColor(caret.left(), caret.center().y()) == Qt::white;
+}
+
+// Watches a pane from outside while the test waits: how often the caret was seen to appear or
+// go, and how often a timer woke the pane.
+class CaretWatch : public QObject {
+public:
+    explicit CaretWatch(ConsolePane* pane) : m_pane(pane), m_seen(caretSeen(pane)) {
+        pane->installEventFilter(this);
+        m_look.setInterval(10);
+        QObject::connect(&m_look, &QTimer::timeout, this, [this] {
+            const bool seen = caretSeen(m_pane);
+            m_changes += seen != m_seen;
+            m_seen = seen;
+        });
+        m_look.start();
+    }
+    int changes() const { return m_changes; }
+    int wakeUps() const { return m_wakeUps; }
+    void reset() {
+        m_seen = caretSeen(m_pane);
+        m_changes = m_wakeUps = 0;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_wakeUps += event->type() == QEvent::Timer;
+        return false;
+    }
+
+private:
+    ConsolePane* m_pane;
+    QTimer m_look;
+    bool m_seen;
+    int m_changes = 0;
+    int m_wakeUps = 0;
+};
+
 // A point inside the cell of the given character, near its left edge, where a click puts the
 // caret in front of it.
 QPoint inFrontOf(ConsolePane* pane, qsizetype offset) {
@@ -73,6 +116,7 @@ private Q_SLOTS:
     void contextMenuSelectsAllAndCopies();
     void keysAndWheelMoveThroughThePane();
     void hundredMegabytesWrittenAndReadBack();
+    void caretStopsBlinkingWhenLeftAlone();
 
 private:
     static std::unique_ptr<Form1> window() {
@@ -419,6 +463,72 @@ void ConsoleTest::hundredMegabytesWrittenAndReadBack() {
     QCOMPARE(reader->textAtOffset(reader->characterCount() - 1, QAccessible::ParagraphBoundary, &start, &end),
              lastLine);
     QCOMPARE(end, reader->characterCount());
+}
+
+// The caret blinks while the user works in a pane, stands shown once the pane has had no key or
+// click for the timeout, blinks again at the next key, shows at once where Tab brings the
+// keyboard, and neither shows nor wakes the pane while another window is the active one.
+void ConsoleTest::caretStopsBlinkingWhenLeftAlone() {
+    QCOMPARE(ConsolePane::caretBlinkTimeout, std::chrono::seconds(10));
+    constexpr int flash = 200;
+    QApplication::setCursorFlashTime(flash);
+    auto form = window();
+    form->ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
+    form->ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
+    ConsolePane* activity = control<ConsolePane>(form, "Text1");
+    ConsolePane* status = control<ConsolePane>(form, "Text2");
+    // Ten seconds of waiting would be the most of the test: each pane's own timer is shortened,
+    // and the test waits for its events.
+    QTimer* activityTimeout = nullptr;
+    for (ConsolePane* pane : {activity, status}) {
+        auto* timeout = control<QTimer>(pane, "caretBlinkTimeout");
+        QCOMPARE(timeout->intervalAsDuration(), ConsolePane::caretBlinkTimeout);
+        QCOMPARE(timeout->timerType(), Qt::PreciseTimer);
+        QVERIFY(timeout->isSingleShot());
+        timeout->setInterval(3 * flash);
+        if (pane == activity)
+            activityTimeout = timeout;
+    }
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    activity->setFocus();
+    QTRY_VERIFY(activity->hasFocus());
+    CaretWatch watchActivity(activity);
+    QTRY_VERIFY(watchActivity.changes() >= 2);
+
+    QSignalSpy stopped(activityTimeout, &QTimer::timeout);
+    QVERIFY(stopped.wait());
+    QVERIFY(caretSeen(activity));
+    watchActivity.reset();
+    QTest::qWait(3 * flash);
+    QCOMPARE(watchActivity.changes(), 0);
+    QCOMPARE(watchActivity.wakeUps(), 0);
+    QVERIFY(caretSeen(activity));
+
+    QTest::keyClick(activity, Qt::Key_Left);
+    QTRY_VERIFY(watchActivity.changes() >= 2);
+
+    CaretWatch watchStatus(status);
+    QTest::keyClick(activity, Qt::Key_Tab);
+    QVERIFY(status->hasFocus());
+    QVERIFY(caretSeen(status));
+    QVERIFY(!caretSeen(activity));
+    QTRY_VERIFY(watchStatus.changes() >= 2);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    watchActivity.reset();
+    watchStatus.reset();
+    QTest::qWait(3 * flash);
+    QCOMPARE(watchStatus.changes() + watchActivity.changes(), 0);
+    QCOMPARE(watchStatus.wakeUps() + watchActivity.wakeUps(), 0);
+    QVERIFY(!caretSeen(status));
+
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_VERIFY(watchStatus.changes() >= 2);
 }
 
 QTEST_MAIN(ConsoleTest)

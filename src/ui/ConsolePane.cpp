@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 const QString lineBreak = QStringLiteral("\r\n");
@@ -45,6 +46,7 @@ ConsolePane::ConsolePane(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::ArrowCursor);
+    createBlinkTimeout();
     updateMetrics();
 }
 

@@ -5,7 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 
+#include <chrono>
 #include <memory>
+
+class QTimer;
 
 // One of the main window's two console panes: black, white text, locked against editing. Its
 // text is the program's only log and is never trimmed, so the pane keeps it in a text store of
@@ -16,6 +19,11 @@ class ConsolePane : public QAbstractScrollArea {
 public:
     explicit ConsolePane(QWidget* parent = nullptr);
     ~ConsolePane() override;
+
+    // The caret blinks while the user works in the pane, and stands still once the pane has had
+    // no key or click for this long, as the desktop's own text fields do; a program left alone
+    // then has no reason to wake.
+    static constexpr std::chrono::milliseconds caretBlinkTimeout{10000};
 
     QString text() const;
     void appendText(const QString& text);
@@ -64,6 +72,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool event(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -74,6 +83,8 @@ private:
     int rowsInView() const;
     void drawRow(QPainter& painter, const ConsoleText::Row& row, qreal y) const;
     bool moveCaretByKey(QKeyEvent* event);
+    void createBlinkTimeout();
+    void wakeCaret();
     void restartBlink();
     QString selectionForClipboard() const;
     void announceText(qsizetype from);
@@ -88,4 +99,5 @@ private:
     bool m_selecting = false;
     bool m_caretShown = false;
     QBasicTimer m_blink;
+    QTimer* m_blinkTimeout = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 enum class Move {
@@ -44,6 +45,14 @@ const MoveKey moveKeys[] = {
 
 const QString lineBreak = QStringLiteral("\r\n");
 } // namespace
+
+// A key counts as the user's work in the pane even when it is a shortcut of the window, which
+// the pane sees only as the question whether it wants the key itself.
+bool ConsolePane::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        wakeCaret();
+    return QAbstractScrollArea::event(event);
+}
 
 void ConsolePane::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll))
@@ -106,6 +115,7 @@ bool ConsolePane::moveCaretByKey(QKeyEvent* event) {
 }
 
 void ConsolePane::mousePressEvent(QMouseEvent* event) {
+    wakeCaret();
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -151,23 +161,46 @@ void ConsolePane::contextMenuEvent(QContextMenuEvent* event) {
 
 void ConsolePane::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
+    wakeCaret();
     viewport()->update();
 }
 
+// The keyboard has gone to another pane or another window, or the window is no longer the
+// active one: the caret neither shows nor blinks.
 void ConsolePane::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    m_blinkTimeout->stop();
     restartBlink();
     viewport()->update();
 }
 
+void ConsolePane::createBlinkTimeout() {
+    m_blinkTimeout = new QTimer(this);
+    m_blinkTimeout->setObjectName(QStringLiteral("caretBlinkTimeout"));
+    m_blinkTimeout->setTimerType(Qt::PreciseTimer);
+    m_blinkTimeout->setSingleShot(true);
+    m_blinkTimeout->setInterval(caretBlinkTimeout);
+    // Left alone, the caret stands shown, where the user last saw it.
+    connect(m_blinkTimeout, &QTimer::timeout, this, &ConsolePane::restartBlink);
+}
+
+// A key, a click, or the keyboard coming into the pane: the caret shows at once and blinks for
+// another while.
+void ConsolePane::wakeCaret() {
+    if (hasFocus())
+        m_blinkTimeout->start();
+    restartBlink();
+}
+
+// The caret shows at once wherever it now stands; it blinks only while the user is at work.
 void ConsolePane::restartBlink() {
     m_caretShown = hasFocus();
     const int flash = QApplication::cursorFlashTime();
-    if (m_caretShown && flash > 0)
+    if (m_caretShown && flash > 0 && m_blinkTimeout->isActive())
         m_blink.start(flash / 2, this);
     else
         m_blink.stop();
+    viewport()->update(cursorRect());
 }
 
 void ConsolePane::timerEvent(QTimerEvent* event) {

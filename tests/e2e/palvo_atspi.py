@@ -64,7 +64,7 @@ def find(predicate, what, root=None, seconds=30):
 def windows():
     """The names of the program's windows, as its application object lists them."""
     for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "palvo":
+        if app is not None and app.name == "Palvo":
             return [window.name for window in app if window is not None]
     return []
 

@@ -1,7 +1,9 @@
 #!/bin/bash
-# The Debian package on this machine: made by CPack from a release build, installed with apt,
-# started through the palvo command on a virtual display, where it must read its own settings
-# and load its sample disc, and then removed and purged without leaving anything behind.
+# The Debian package on this machine: made by CPack from a release build, accepted by lintian
+# without an error or a warning, installed with apt, started through the palvo command on a
+# virtual display, where it must read its own settings and load its sample disc, and then
+# removed, which keeps the settings file the user edited, and purged without leaving anything
+# behind.
 # It installs a package into the system, so it runs only as root, and never on a machine that
 # already holds a Palvo of its own.
 # Usage: tests/package/check_package.sh
@@ -30,7 +32,7 @@ skip() {
 if dpkg-query -W -f='${db:Status-Abbrev}' palvo 2>/dev/null | grep -q '^.[^n]'; then
     skip "a palvo package is already on this machine; remove it (apt-get purge palvo) to run this test"
 fi
-for path in /opt/palvo /usr/bin/palvo; do
+for path in /usr/lib/palvo /etc/palvo /usr/bin/palvo; do
     [ -e "$path" ] || [ -L "$path" ] && skip "$path is already there; this test does not touch a Palvo it did not install"
 done
 
@@ -51,6 +53,13 @@ done
 for unneeded in libqt6multimedia6 libqt6network6 libgssapi-krb5-2; do
     grep -qE "(^|, )$unneeded( |,|$)" <<<"$depends" && fail "the package depends on $unneeded: $depends"
 done
+
+# Debian's own checker: no error and no warning, and none of its hardening notes either, which
+# it gives only at the level of information.
+command -v lintian >/dev/null || fail "lintian is needed (apt-get install lintian)"
+lintian --display-info --fail-on error,warning "$package" >"$work/lintian.log" 2>&1 ||
+    fail "lintian does not accept the package"
+grep -q 'hardening-' "$work/lintian.log" && fail "the program is not hardened: $(grep 'hardening-' "$work/lintian.log")"
 
 # The menu entry and the metadata as packed, with the icon the entry names in its theme places.
 dpkg-deb -x "$package" "$work/contents" || fail "the package cannot be unpacked"
@@ -73,13 +82,21 @@ missing=$(cd "$work/contents" && find . ! -type d | sed 's/^\.//' | while read -
     [ -e "$path" ] || [ -L "$path" ] || echo "$path"
 done)
 [ -z "$missing" ] || fail "not installed: $missing"
-for file in /opt/palvo/palvo /opt/palvo/palvo-audio-output.so /opt/palvo/Palvo.ini /opt/palvo/readme.txt /opt/palvo/faq.txt /opt/palvo/compat.txt \
-    "/opt/palvo/sample-disc/palvo-sample (Track 1).bin" "/opt/palvo/sample-disc/palvo-sample (Track 2).bin" \
-    /opt/palvo/sample-disc/palvo-sample.cue; do
+for file in /usr/lib/palvo/palvo /usr/lib/palvo/palvo-audio-output.so /usr/lib/palvo/Palvo.ini /etc/palvo/Palvo.ini \
+    /usr/lib/palvo/readme.txt /usr/lib/palvo/faq.txt /usr/lib/palvo/compat.txt \
+    "/usr/lib/palvo/sample-disc/palvo-sample (Track 1).bin" "/usr/lib/palvo/sample-disc/palvo-sample (Track 2).bin" \
+    /usr/lib/palvo/sample-disc/palvo-sample.cue /usr/share/man/man6/palvo.6.gz \
+    /usr/share/doc/palvo/copyright /usr/share/doc/palvo/changelog.gz; do
     grep -qx "$file" "$work/files" || fail "the package does not hold $file"
 done
 [ "$(command -v palvo)" = /usr/bin/palvo ] || fail "the palvo command is not on the search path"
-[ "$(readlink -f /usr/bin/palvo)" = /opt/palvo/palvo ] || fail "/usr/bin/palvo does not lead to /opt/palvo/palvo"
+[ "$(readlink -f /usr/bin/palvo)" = /usr/lib/palvo/palvo ] || fail "/usr/bin/palvo does not lead to /usr/lib/palvo/palvo"
+[ "$(readlink /usr/lib/palvo/Palvo.ini)" = /etc/palvo/Palvo.ini ] ||
+    fail "the program folder's Palvo.ini does not lead to /etc/palvo/Palvo.ini"
+[ -f /etc/palvo/Palvo.ini ] && [ ! -L /etc/palvo/Palvo.ini ] || fail "/etc/palvo/Palvo.ini is not a file"
+dpkg-query -W -f='${Conffiles}\n' palvo | grep -q '^ /etc/palvo/Palvo.ini ' ||
+    fail "/etc/palvo/Palvo.ini is not a configuration file of the package"
+[ "$(palvo --version)" = "Palvo 0.07.b" ] || fail "palvo --version says: $(palvo --version 2>&1)"
 
 # 3. Started by its command from elsewhere: it reads the Palvo.ini of its own folder, writes
 # the start-up report, and finds the sample disc that the settings name relative to it.
@@ -129,16 +146,21 @@ wait_for 100 bash -c "! kill -0 $palvo" || fail "Palvo did not end on Alt+F4"
 # 4. Removed, it leaves only the settings file, which is the user's; purged, nothing at all.
 while read -r path; do
     if [ -d "$path" ] && [ ! -L "$path" ]; then
-        case "$path" in /opt/palvo | /opt/palvo/*) echo "$path" >>"$work/own-folders" ;; esac
+        case "$path" in /usr/lib/palvo | /usr/lib/palvo/* | /etc/palvo) echo "$path" >>"$work/own-folders" ;; esac
     else
         echo "$path" >>"$work/own-files"
     fi
 done <"$work/files"
 grep -qx /usr/bin/palvo "$work/own-files" || fail "dpkg does not list /usr/bin/palvo"
 
+# The user has chosen another disc folder.
+sed -i 's|^sample-disc/|/media/cdrom/|' /etc/palvo/Palvo.ini
+grep -q '^/media/cdrom/' /etc/palvo/Palvo.ini || fail "the test could not edit /etc/palvo/Palvo.ini"
+cp /etc/palvo/Palvo.ini "$work/edited.ini"
 apt-get remove -y -q palvo >"$work/remove.log" 2>&1 || fail "apt-get could not remove palvo"
 left=$(while read -r path; do [ -e "$path" ] || [ -L "$path" ] && echo "$path"; done <"$work/own-files")
-[ "$left" = /opt/palvo/Palvo.ini ] || fail "after removal these are left: ${left:-nothing, not even Palvo.ini}"
+[ "$left" = /etc/palvo/Palvo.ini ] || fail "after removal these are left: ${left:-nothing, not even Palvo.ini}"
+cmp -s /etc/palvo/Palvo.ini "$work/edited.ini" || fail "the removal changed the edited Palvo.ini"
 
 apt-get purge -y -q palvo >"$work/purge.log" 2>&1 || fail "apt-get could not purge palvo"
 installed=no
@@ -148,4 +170,4 @@ done)
 [ -z "$left" ] || fail "after purging these are left: $left"
 dpkg-query -W -f='${db:Status-Abbrev}' palvo 2>/dev/null | grep -q '^.[^n]' && fail "dpkg still knows palvo"
 
-echo "PASS: $package installs, starts by its command with its report and sample disc, and goes without a trace"
+echo "PASS: lintian accepts $package; it installs, starts by its command with its report and sample disc, keeps the edited settings on removal, and goes without a trace on purge"

@@ -4,6 +4,8 @@
 #include "cdaudio/PcmFeed.h"
 #include "cdaudio/output/PlaybackStream.h"
 
+#include <QCoreApplication>
+
 #include <pulse/error.h>
 #include <pulse/rtclock.h>
 #include <pulse/timeval.h>
@@ -106,6 +108,10 @@ void PulseOutput::connectLocked() {
     PulseProplist properties(pa_proplist_new());
     pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, kAppId);
     pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, kAppId);
+    // The version that the program set for itself, which the server shows beside its streams.
+    const QByteArray version = QCoreApplication::applicationVersion().toUtf8();
+    if (!version.isEmpty())
+        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_VERSION, version.constData());
     m_context.reset(pa_context_new_with_proplist(m_mainloop.api(), "Palvo", properties.get()));
     if (!m_context)
         return;
