@@ -101,6 +101,7 @@ private Q_SLOTS:
     void cleanup();
     void slowDiscLoadsAndPlays();
     void silentDiscFailsOnceAfterTheLimit();
+    void silentDiscAtPlayUnloadsOnce();
 
 private:
     // The window on the share, shown.
@@ -248,6 +249,45 @@ void UnansweringDiscTest::silentDiscFailsOnceAfterTheLimit() {
     // Then the Load CD pressed meanwhile runs, on a disc that answers.
     w->setCDPath(m_root.filePath(QStringLiteral("local/")));
     QTRY_COMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
+    QVERIFY(control<ConsolePane>(w, "Text1")->text().endsWith(QStringLiteral("local/game.bin...done")));
+    QVERIFY(m_commands->isEmpty());
+}
+
+// A disc loaded from a share that then stops answering: Play cannot find the disc it loaded, so
+// once the limit has passed it takes the mismatch step, once, and unloads. The Unload pressed
+// meanwhile is no longer offered when it runs, and the next Load CD works.
+void UnansweringDiscTest::silentDiscAtPlayUnloadsOnce() {
+    std::unique_ptr<Form1> w = windowOnTheShare();
+    QVERIFY(w);
+    control<QAction>(w, "mnuFileLoad")->trigger();
+    QCOMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
+    const QString activityBefore = control<ConsolePane>(w, "Text1")->text();
+    const QString statusBefore = control<ConsolePane>(w, "Text2")->text();
+    PaintWatch watch(w.get());
+
+    m_share->stopAnswering();
+    pressMeanwhile(*w, "mnuFileULoad");
+    QElapsedTimer took;
+    took.start();
+    watch.commandStarts();
+    control<QAction>(w, "mnuFilePlay")->trigger();
+    watch.commandEnded();
+
+    QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
+             qPrintable(QStringLiteral("Play took %1 ms").arg(took.elapsed())));
+    // Were the program to end now, it would find the question still held by the share.
+    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+    const QString activity = QStringLiteral("\r\nCD does not match loaded info!\r\nUnloading...done");
+    QCOMPARE(control<ConsolePane>(w, "Text1")->text(), activityBefore + activity);
+    QCOMPARE(control<ConsolePane>(w, "Text2")->text(),
+             statusBefore + QStringLiteral("\r\nSCU -->CDPLAY\r\nSCU -->FAIL"));
+    QCOMPARE(panelText(w, 2), QStringLiteral("No CD Loaded"));
+    checkWaitShown(watch);
+
+    w->setCDPath(m_root.filePath(QStringLiteral("local/")));
+    control<QAction>(w, "mnuFileLoad")->trigger();
+    QCOMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
+    QVERIFY(control<ConsolePane>(w, "Text1")->text().startsWith(activityBefore + activity));
     QVERIFY(control<ConsolePane>(w, "Text1")->text().endsWith(QStringLiteral("local/game.bin...done")));
     QVERIFY(m_commands->isEmpty());
 }
