@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <link.h>
 
 #include <memory>
 
@@ -42,24 +41,6 @@ QByteArray cueWith(const QByteArray& tracks) {
 
 int threads() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// Whether the process has loaded a library whose file name starts with name. Asks the loader
-// itself, which answers under its lock: /proc/self/maps, read while another thread maps a library,
-// can skip lines.
-bool hasLoaded(const QString& name) {
-    struct Search {
-        QByteArray prefix;
-        bool found = false;
-    } search{'/' + QFile::encodeName(name)};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* search = static_cast<Search*>(data);
-            search->found = search->found || QByteArray(info->dlpi_name).contains(search->prefix);
-            return 0;
-        },
-        &search);
-    return search.found;
 }
 } // namespace
 
@@ -261,20 +242,18 @@ void CdAudioTest::waitForTheOpen(const QString& kind) {
                      qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
-// Runs first among the device's tests: nothing here has loaded the audio output yet.
+// Runs first among the device's tests: nothing here has made the audio output yet.
 void CdAudioTest::startsNothingBeforeTheFirstOpen() {
-    const QStringList soundLibraries{QStringLiteral("palvo-audio-output"), QStringLiteral("libpulse")};
+    const QString connecting = QStringLiteral("Connecting to the sound server");
     const int atRest = threads();
     MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
     sendAtOnce(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
     QCOMPARE(threads(), atRest);
-    for (const QString& library : soundLibraries)
-        QVERIFY2(!hasLoaded(library), qPrintable(library));
+    QVERIFY(!m_messages->told(connecting));
     sendAtOnce(control, {QStringLiteral("Open")});
-    // The reader thread, which loads the audio output and with it the sound server's library,
-    // and the output's own thread.
-    for (const QString& library : soundLibraries)
-        QTRY_VERIFY2(hasLoaded(library), qPrintable(library));
+    // The reader thread, which makes the audio output and connects it to the sound server, and
+    // the output's own thread.
+    QTRY_VERIFY(m_messages->told(connecting));
     QTRY_COMPARE(threads(), atRest + 2);
 }
 

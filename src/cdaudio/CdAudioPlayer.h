@@ -12,10 +12,11 @@ class PcmRing;
 class SharedAudioOutput;
 
 // The CD audio device: reads the audio tracks of a drive or image on its own reader thread and
-// plays them on the system's sound server through the audio output module. Its commands only
+// plays them on the system's sound server through its audio output. Its commands only
 // queue work, end what plays and silence the output, so they return at once whatever the drive
 // or the sound server does. Until the first Open it holds nothing but its source: a program that
-// never plays a CD starts no thread and loads neither the drive nor the sound server's library.
+// never plays a CD starts no thread and opens neither the drive nor a connection to the sound
+// server.
 class CdAudioPlayer {
 public:
     // At each open, place (when given) is asked on the caller's thread, where the window's

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-// The side of the read-ahead that the audio output plays from. The output lives in a module of
-// its own, loaded at the first Open, and reaches the ring through this table of calls alone.
+// The side of the read-ahead that the audio output plays from. The output owns this interface,
+// so that it needs nothing of the playback that makes it: the ring implements it.
 class PcmFeed {
 public:
     // Abandons session if it is still the current one.

@@ -1,8 +1,8 @@
 #include "cdaudio/SharedAudioOutput.h"
 
-#include "cdaudio/AudioOutputFactory.h"
-#include "cdaudio/AudioOutputModule.h"
+#include "cdaudio/CdAudioLog.h"
 #include "cdaudio/PcmRing.h"
+#include "cdaudio/output/PulseOutput.h"
 
 SharedAudioOutput::SharedAudioOutput(std::shared_ptr<PcmRing> ring, Maker maker)
     : m_ring(std::move(ring)), m_maker(std::move(maker)) {}
@@ -22,15 +22,20 @@ void SharedAudioOutput::connect() {
         m_output->connect();
 }
 
-// The module loads, and the output starts its thread, without the lock: a command that silences
-// the output meanwhile does not wait for them. An output made after the release goes at once.
+namespace {
+std::unique_ptr<AudioPlayback> makePulseOutput(std::shared_ptr<PcmFeed> feed) {
+    auto output = std::make_unique<PulseOutput>(std::move(feed));
+    if (output->isRunning())
+        return output;
+    qCWarning(lcCdAudio) << "Cannot start the sound server's thread; the CD plays silently";
+    return nullptr;
+}
+} // namespace
+
+// The output starts its thread without the lock: a command that silences the output meanwhile
+// does not wait for it. An output made after the release goes at once.
 void SharedAudioOutput::make() {
-    std::unique_ptr<AudioPlayback> output;
-    if (m_maker) {
-        output = m_maker(m_ring);
-    } else if (AudioOutputFactory* factory = audioOutputModule()) {
-        output = factory->make(m_ring);
-    }
+    std::unique_ptr<AudioPlayback> output = m_maker ? m_maker(m_ring) : makePulseOutput(m_ring);
     std::lock_guard lock(m_mutex);
     m_made = true;
     if (!m_released)

@@ -11,14 +11,13 @@ class PcmFeed;
 class PcmRing;
 
 // The audio output of one CD audio player, shared by the player's commands and its reader
-// thread. The reader makes it at the first Open, loading the audio output module there, so that
-// neither start-up nor the user-interface thread waits for the sound server's libraries; the
-// commands silence it at once; the player releases it when it goes, in its own thread, so that a
-// reader thread left behind by a slow drive holds nothing of the sound server. Without the module
-// every session is abandoned as it starts.
+// thread. The reader makes it at the first Open, so that neither start-up nor the user-interface
+// thread waits for the sound server; the commands silence it at once; the player releases it when
+// it goes, in its own thread, so that a reader thread left behind by a slow drive holds nothing of
+// the sound server. Without an output every session is abandoned as it starts.
 class SharedAudioOutput {
 public:
-    // Makes the output that plays the ring: by default the audio output module's.
+    // Makes the output that plays the ring: by default the sound server's, through libpulse.
     using Maker = std::function<std::unique_ptr<AudioPlayback>(std::shared_ptr<PcmFeed> feed)>;
 
     explicit SharedAudioOutput(std::shared_ptr<PcmRing> ring, Maker maker = {});

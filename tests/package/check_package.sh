@@ -73,7 +73,7 @@ missing=$(cd "$work/contents" && find . ! -type d | sed 's/^\.//' | while read -
     [ -e "$path" ] || [ -L "$path" ] || echo "$path"
 done)
 [ -z "$missing" ] || fail "not installed: $missing"
-for file in /opt/palvo/palvo /opt/palvo/palvo-audio-output.so /opt/palvo/Palvo.ini /opt/palvo/readme.txt /opt/palvo/faq.txt /opt/palvo/compat.txt \
+for file in /opt/palvo/palvo /opt/palvo/Palvo.ini /opt/palvo/readme.txt /opt/palvo/faq.txt /opt/palvo/compat.txt \
     "/opt/palvo/sample-disc/palvo-sample (Track 1).bin" "/opt/palvo/sample-disc/palvo-sample (Track 2).bin" \
     /opt/palvo/sample-disc/palvo-sample.cue; do
     grep -qx "$file" "$work/files" || fail "the package does not hold $file"

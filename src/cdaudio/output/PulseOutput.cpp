@@ -67,7 +67,9 @@ private:
 };
 } // namespace
 
-PulseOutput::PulseOutput(std::shared_ptr<PcmFeed> feed) : m_feed(std::move(feed)) {}
+PulseOutput::PulseOutput(std::shared_ptr<PcmFeed> feed) : m_feed(std::move(feed)) {
+    m_mainloop.start();
+}
 
 PulseOutput::~PulseOutput() {
     if (!isRunning())
