@@ -14,8 +14,8 @@
 #include <cstdio>
 
 namespace {
-// What the process writes on its standard error while it lives: libcue writes there itself, on
-// every sheet it cannot read.
+// What the process writes on its standard error while it lives: the reader writes nothing there,
+// however bad the sheet.
 class StderrCapture {
 public:
     StderrCapture() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {

@@ -1,7 +1,6 @@
 #include "cdaudio/CueSheet.h"
 
 #include "cdaudio/CueSheetLines.h"
-#include "cdaudio/CueTimings.h"
 #include "cdaudio/RegularFile.h"
 #include "cdaudio/SoundFileFormat.h"
 #include "cdaudio/TrackFiles.h"
@@ -95,7 +94,7 @@ private:
 
 AudioTracks parse(const QByteArray& text, TrackFiles& files) {
     AudioTracks result;
-    CueSheetLines::Sheet sheet = CueSheetLines::read(text);
+    const CueSheetLines::Sheet sheet = CueSheetLines::read(text);
     if (!sheet.malformed.isEmpty()) {
         result.problems.append(QStringLiteral("It is malformed: %1").arg(sheet.malformed));
         return result;
@@ -103,20 +102,6 @@ AudioTracks parse(const QByteArray& text, TrackFiles& files) {
     if (sheet.tracks.isEmpty()) {
         result.problems.append(QStringLiteral("It is not a cue sheet: it has no TRACK line"));
         return result;
-    }
-    // Where the tracks lie is libcue's reading; which file each index is in, Palvo's own.
-    const auto timings = CueTimings::read(sheet.plain);
-    if (!timings || timings->size() != sheet.tracks.size()) {
-        result.problems.append(QStringLiteral("It is malformed: the cue reader cannot read it"));
-        return result;
-    }
-    for (qsizetype i = 0; i < sheet.tracks.size(); ++i) {
-        SheetTrack& track = sheet.tracks[i];
-        const CueTimings::Track& timing = timings->at(i);
-        track.audio = timing.audio;
-        track.index0 = timing.index0;
-        track.index1 = timing.index1;
-        track.pregap = timing.pregap;
     }
     result.isSheet = true;
     TableBuilder builder(sheet, files, result);

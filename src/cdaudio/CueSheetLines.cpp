@@ -43,13 +43,6 @@ qint64 sectorsOf(const QByteArray& time) {
     return (qint64(minutes) * 60 + seconds) * kFramesPerSecond + frames;
 }
 
-// sectors as minutes:seconds:frames, two digits each.
-QByteArray timeText(qint64 sectors) {
-    const auto twoDigits = [](qint64 value) { return QByteArray::number(value).rightJustified(2, '0'); };
-    return twoDigits(sectors / kFramesPerSecond / 60) + ':' + twoDigits(sectors / kFramesPerSecond % 60) +
-           ':' + twoDigits(sectors % kFramesPerSecond);
-}
-
 bool isDataMode(const QByteArray& mode) {
     static const QSet<QByteArray> modes{"CDG",        "MODE1/2048", "MODE1/2352", "MODE2/2048", "MODE2/2324",
                                         "MODE2/2336", "MODE2/2352", "CDI/2336",   "CDI/2352"};
@@ -85,13 +78,6 @@ public:
     }
 
     void atLine(int number) { m_line = number; }
-
-    // The plain form's reader wants at least one line under each TRACK; a track that has none
-    // gets a gap of no length, which changes nothing.
-    void endTrack() {
-        if (m_trackLineEnd == sheet.plain.size())
-            sheet.plain += "    PREGAP 00:00:00\n";
-    }
 
 private:
     bool fail(const QString& what) {
@@ -133,10 +119,6 @@ private:
             return fail(QStringLiteral("a track of no known mode"));
         Track added;
         added.audio = mode == "AUDIO";
-        endTrack();
-        // Only audio or data matters for playing.
-        sheet.plain += "  TRACK " + QByteArray::number(number) + (added.audio ? " AUDIO\n" : " MODE1/2352\n");
-        m_trackLineEnd = sheet.plain.size();
         sheet.tracks.append(added);
         return true;
     }
@@ -160,8 +142,6 @@ private:
             current.index1 = sectors;
             current.fileAtIndex1 = file;
         }
-        sheet.plain +=
-            "    INDEX " + QByteArray::number(number).rightJustified(2, '0') + ' ' + timeText(sectors) + '\n';
         return true;
     }
 
@@ -172,15 +152,12 @@ private:
         if (sectors < 0)
             return fail(
                 QStringLiteral("a %1 that is no time or lies beyond 99:59:74").arg(QLatin1String(keyword)));
-        if (keyword == "PREGAP") {
+        if (keyword == "PREGAP")
             sheet.tracks.last().pregap = sectors;
-            sheet.plain += "    PREGAP " + timeText(sectors) + '\n';
-        }
         return true;
     }
 
     int m_line = 0;
-    qsizetype m_trackLineEnd = -1;
 };
 } // namespace
 
@@ -191,9 +168,6 @@ Sheet read(const QByteArray& text) {
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
     Reader reader;
-    // The reader of the plain form needs a file above the tracks, and it reads each index as
-    // written, within whichever file: which file holds it is told by the files list alone.
-    reader.sheet.plain = "FILE \"0\" BINARY\n";
     int number = 0;
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\n');
@@ -208,7 +182,6 @@ Sheet read(const QByteArray& text) {
         if (!reader.line(keyword, words))
             return reader.sheet;
     }
-    reader.endTrack();
     return reader.sheet;
 }
 

@@ -41,9 +41,6 @@ struct Sheet {
     QList<Track> tracks;
     // Empty when the sheet is well formed; else what is wrong, and on which line.
     QString malformed;
-    // The sheet's TRACK, INDEX 00 and 01 and PREGAP lines under one FILE line, written in the
-    // plain form that every cue reader takes: keywords in capitals, times as read, no names.
-    QByteArray plain;
 };
 
 Sheet read(const QByteArray& text);
