@@ -3,7 +3,7 @@
 // checked against a regular expression built from the pattern, and the real search, over a
 // folder made of those names, must find what the rule says.
 
-#include "cdaudio/ImageSearch.h"
+#include "files/ImageSearch.h"
 #include "disc/DiscFiles.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 
 #include "cdaudio/CueSheet.h"
 #include "cdaudio/DiscSource.h"
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

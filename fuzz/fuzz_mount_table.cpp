@@ -2,8 +2,8 @@
 // the first line "---"). Besides not crashing: the entries written back as a table read as the
 // same entries, and a folder counts as an empty drive only when fstab has a drive entry.
 
-#include "cdaudio/DriveMounts.h"
-#include "cdaudio/MountTable.h"
+#include "files/DriveMounts.h"
+#include "files/MountTable.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "cdaudio/CueSheet.h"
 
 #include "cdaudio/CueSheetLines.h"
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 #include "cdaudio/SoundFileFormat.h"
 #include "cdaudio/TrackFiles.h"
 

@@ -2,9 +2,9 @@
 
 #include "cdaudio/CueSheet.h"
 #include "cdaudio/CueSheetLines.h"
-#include "cdaudio/DriveMounts.h"
-#include "cdaudio/ImageSearch.h"
-#include "cdaudio/RegularFile.h"
+#include "files/DriveMounts.h"
+#include "files/ImageSearch.h"
+#include "files/RegularFile.h"
 #include "cdaudio/TrackFiles.h"
 
 #include <QFileInfo>

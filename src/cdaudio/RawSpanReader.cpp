@@ -1,6 +1,6 @@
 #include "cdaudio/RawSpanReader.h"
 
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <algorithm>
 #include <utility>

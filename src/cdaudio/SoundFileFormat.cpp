@@ -1,6 +1,6 @@
 #include "cdaudio/SoundFileFormat.h"
 
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "cdaudio/SoundFileSpanReader.h"
 
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 #include "cdaudio/SoundFileFormat.h"
 
 #include <QtEndian>

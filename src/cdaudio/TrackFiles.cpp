@@ -1,7 +1,7 @@
 #include "cdaudio/TrackFiles.h"
 
-#include "cdaudio/ImageSearch.h"
-#include "cdaudio/RegularFile.h"
+#include "files/ImageSearch.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>

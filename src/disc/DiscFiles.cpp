@@ -1,8 +1,8 @@
 #include "disc/DiscFiles.h"
 
-#include "cdaudio/DriveMounts.h"
-#include "cdaudio/ImageSearch.h"
-#include "cdaudio/RegularFile.h"
+#include "files/DriveMounts.h"
+#include "files/ImageSearch.h"
+#include "files/RegularFile.h"
 #include "disc/VolumeLabel.h"
 
 #include <QDir>

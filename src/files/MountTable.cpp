@@ -1,4 +1,4 @@
-#include "cdaudio/MountTable.h"
+#include "files/MountTable.h"
 
 #include <QFile>
 

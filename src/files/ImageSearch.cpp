@@ -1,4 +1,4 @@
-#include "cdaudio/ImageSearch.h"
+#include "files/ImageSearch.h"
 
 namespace ImageSearch {
 

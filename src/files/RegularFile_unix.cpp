@@ -1,4 +1,4 @@
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "cdaudio/DriveMounts.h"
+#include "files/DriveMounts.h"
 
-#include "cdaudio/MountTable.h"
+#include "files/MountTable.h"
 
 #include <QDir>
 #include <QFile>
