@@ -2,57 +2,39 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <memory>
+#include <mntent.h>
+
 namespace MountTable {
 
 namespace {
-bool isOctalDigit(char c) {
-    return c >= '0' && c <= '7';
-}
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
-// "\040" and its kind back to the character; a backslash not followed by three octal digits
-// stands for itself.
-QString unescaped(const QByteArray& field) {
-    QByteArray text;
-    text.reserve(field.size());
-    for (qsizetype at = 0; at < field.size(); ++at) {
-        if (field[at] == '\\' && at + 3 < field.size() && isOctalDigit(field[at + 1]) &&
-            isOctalDigit(field[at + 2]) && isOctalDigit(field[at + 3])) {
-            text.append(
-                char(((field[at + 1] - '0') << 6) | ((field[at + 2] - '0') << 3) | (field[at + 3] - '0')));
-            at += 3;
-        } else {
-            text.append(field[at]);
-        }
-    }
-    return QFile::decodeName(text);
-}
+// Longer than any line a mount table holds; the C library passes over the rest of a longer one.
+constexpr int kLongestLine = 16 * 1024;
 } // namespace
 
 QList<Entry> entries(const QByteArray& table) {
+    if (table.isEmpty())
+        return {};
+    // The C library reads the table, its escapes and its comments, from the text in memory.
+    const std::unique_ptr<FILE, FileCloser> file(
+        fmemopen(const_cast<char*>(table.constData()), size_t(table.size()), "r"));
+    if (!file)
+        return {};
     QList<Entry> found;
-    for (const QByteArray& line : table.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3 || fields[0].startsWith('#'))
-            continue;
-        found.append({unescaped(fields[0]), unescaped(fields[1]), QString::fromLatin1(fields[2])});
+    const auto line = std::make_unique<char[]>(kLongestLine);
+    mntent entry;
+    while (getmntent_r(file.get(), &entry, line.get(), kLongestLine)) {
+        const Entry read{QFile::decodeName(entry.mnt_fsname), QFile::decodeName(entry.mnt_dir),
+                         QString::fromLatin1(entry.mnt_type)};
+        if (!read.device.isEmpty() && !read.mountPoint.isEmpty() && !read.type.isEmpty())
+            found.append(read);
     }
     return found;
-}
-
-QByteArray escaped(const QString& field) {
-    QByteArray text;
-    for (const char c : QFile::encodeName(field)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || c == '\\' || c == '#' || byte == 0x7F) {
-            text.append('\\');
-            text.append(char('0' + (byte >> 6)));
-            text.append(char('0' + ((byte >> 3) & 7)));
-            text.append(char('0' + (byte & 7)));
-        } else {
-            text.append(c);
-        }
-    }
-    return text;
 }
 
 } // namespace MountTable

@@ -4,9 +4,9 @@
 #include <QList>
 #include <QString>
 
-// The text of a Unix mount table, as /etc/fstab and /proc/self/mounts write it: one entry a
-// line, fields separated by blanks or tabs, awkward characters in a name written in octal
-// ("\040" for a blank), "#" starting a comment line.
+// A Unix mount table, as /etc/fstab and /proc/self/mounts write it, read by the C library's own
+// reader (getmntent_r): one entry a line, awkward characters in a name written in octal ("\040"
+// for a blank), "#" starting a comment line.
 namespace MountTable {
 
 struct Entry {
@@ -15,10 +15,7 @@ struct Entry {
     QString type;
 };
 
-// The entries of a table; lines of fewer than three fields are passed over.
+// The entries of a table's text; lines of fewer than three fields are passed over.
 QList<Entry> entries(const QByteArray& table);
-
-// A field as the table writes it: the characters that would end or split it in octal.
-QByteArray escaped(const QString& field);
 
 } // namespace MountTable
