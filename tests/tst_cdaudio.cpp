@@ -260,7 +260,7 @@ void CdAudioTest::startsNothingBeforeTheFirstOpen() {
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {
     const int atRest = threads();
     auto device = makeCdAudioDevice(source(QStringLiteral("slow disc")));
-    device->open();
+    device->open({});
     QVERIFY(m_slowCue->waitForReader());
 
     QElapsedTimer took;
@@ -282,13 +282,13 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     auto control = std::make_shared<FakeDrive::Control>();
     control->hold();
     auto player = std::make_unique<CdAudioPlayer>(
-        nullptr, [](const DiscPlace&) { return QStringLiteral("fake drive"); },
+        [](const DiscPlace&) { return QStringLiteral("fake drive"); },
         [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
             control->spinUp();
             return std::make_unique<DriveAudio>(
                 std::make_unique<FakeDrive>(FakeDrive::tracks({750}), control));
         });
-    player->open();
+    player->open({});
     player->play();
     QVERIFY(control->waitForAHeldRead());
 

@@ -73,7 +73,8 @@ private:
 struct Bench {
     QTemporaryDir root;
     std::shared_ptr<QStringList> commands = std::make_shared<QStringList>();
-    MMControl MMControl1{std::make_unique<RecordingDevice>(commands)};
+    std::shared_ptr<QList<DiscPlace>> places = std::make_shared<QList<DiscPlace>>();
+    MMControl MMControl1{std::make_unique<RecordingDevice>(commands, places)};
     RecordingView w;
     DiscController disc{w, MMControl1};
 
@@ -297,6 +298,7 @@ void DiscCommandsTest::commands() {
     const QString activityBefore = w.activityPane;
     const QString statusBefore = w.statusPane;
     bench.commands->clear();
+    bench.places->clear();
     w.boxes.clear();
     {
         const AsOrdinaryUser user(fixture == QLatin1String("image without permissions"));
@@ -313,6 +315,11 @@ void DiscCommandsTest::commands() {
     QCOMPARE(w.volumeLine, expand(volumeLine));
     QCOMPARE(w.discIn, discIn);
     QCOMPARE(bench.disc.LoadedImage(), expand(loadedImage));
+    // The device opens where the disc commands know the disc to be.
+    for (const DiscPlace& place : std::as_const(*bench.places)) {
+        QCOMPARE(place.cdPath, w.cdPath);
+        QCOMPARE(place.loadedImage, bench.disc.LoadedImage());
+    }
     QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
     for (const QString& open : openFiles()) {
         QVERIFY2(!open.startsWith(bench.root.path()) && !open.endsWith(QLatin1String("/mem")),

@@ -13,9 +13,8 @@ namespace {
 constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSectorBytes;
 } // namespace
 
-CdAudioPlayer::CdAudioPlayer(std::function<DiscPlace()> place, CdReader::SourceLookup source,
-                             CdReader::DiscOpener opener)
-    : m_place(std::move(place)), m_source(std::move(source)),
+CdAudioPlayer::CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener)
+    : m_source(std::move(source)),
       m_opener(opener ? std::move(opener) : CdReader::DiscOpener(&openDiscAudio)) {}
 
 CdAudioPlayer::~CdAudioPlayer() {
@@ -36,12 +35,12 @@ quint64 CdAudioPlayer::endSession() {
     return next;
 }
 
-void CdAudioPlayer::open() {
+void CdAudioPlayer::open(const DiscPlace& place) {
     qCDebug(lcCdAudio) << "Open";
     if (!m_reader)
         startUp();
     endSession();
-    m_reader->post(CdReader::Command::Open, 0, m_place ? m_place() : DiscPlace{});
+    m_reader->post(CdReader::Command::Open, 0, place);
 }
 
 void CdAudioPlayer::play() {

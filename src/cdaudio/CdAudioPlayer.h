@@ -19,19 +19,18 @@ class SharedAudioOutput;
 // server.
 class CdAudioPlayer {
 public:
-    // At each open, place (when given) is asked on the caller's thread, where the window's
-    // state lives; source then names the drive or .cue to open for it, on the reader thread,
-    // and opener opens that (openDiscAudio when not given).
-    CdAudioPlayer(std::function<DiscPlace()> place, CdReader::SourceLookup source,
-                  CdReader::DiscOpener opener = nullptr);
+    // At each open, source names the drive or .cue to open for the place given, on the reader
+    // thread, and opener opens that (openDiscAudio when not given).
+    explicit CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener = nullptr);
     // Silences the output and lets go of the sound server at once; the reader thread ends, or is
-    // left behind to end by itself (CdReader::endThreadsLeftBehind).
+    // left behind to end by itself (ThreadsLeftBehind).
     ~CdAudioPlayer();
     CdAudioPlayer(const CdAudioPlayer&) = delete;
     CdAudioPlayer& operator=(const CdAudioPlayer&) = delete;
 
-    // Opens the drive or image and reads its table of contents; on an open device, reopens it.
-    void open();
+    // Opens the drive or image for place and reads its table of contents; on an open device,
+    // reopens it.
+    void open(const DiscPlace& place);
     // Plays the audio tracks in order, from the first audio track to the last.
     void play();
     void stop();
@@ -43,7 +42,6 @@ private:
     // Ends what plays, read ahead and heard alike; returns the next session.
     quint64 endSession();
 
-    std::function<DiscPlace()> m_place;
     CdReader::SourceLookup m_source;
     CdReader::DiscOpener m_opener;
     std::shared_ptr<PcmRing> m_ring;

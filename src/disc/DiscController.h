@@ -31,6 +31,7 @@ private:
     void activityAppend(const QString& text);
     void statusLine(const QString& text);
     void device(const char* command);
+    void openDevice(const QString& cdPath);
 
     DiscView& m_view;
     MMControl& m_MMControl1;

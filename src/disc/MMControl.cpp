@@ -26,7 +26,7 @@ void MMControl::setDeviceType(const QString& type) {
 
 void MMControl::setCommand(const QString& command) {
     if (command == QLatin1String("Open"))
-        m_device->open();
+        m_device->open(m_place);
     else if (command == QLatin1String("Play"))
         m_device->play();
     else if (command == QLatin1String("Stop"))

@@ -19,6 +19,8 @@ public:
     void setWait(bool wait) override;
     void setProperty(int number, int value) override;
     void setDeviceType(const QString& type) override;
+    // Where the disc is, for the next "Open": the disc commands set it before they open.
+    void setPlace(const DiscPlace& place) { m_place = place; }
     void setCommand(const QString& command);
 
     bool wait() const { return m_wait; }
@@ -30,4 +32,5 @@ private:
     bool m_wait = false;
     std::map<int, int> m_numbered;
     QString m_deviceType;
+    DiscPlace m_place;
 };

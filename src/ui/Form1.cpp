@@ -24,10 +24,7 @@
 
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
     : QMainWindow(parent),
-      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice([this] {
-                                   return DiscPlace{m_CDPath, LoadedImage()};
-                               }),
-                               this)) {
+      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice(), this)) {
     createFace(*this);
     connectCommands();
     m_disc = std::make_unique<DiscController>(static_cast<DiscView&>(*this), *MMControl1);
