@@ -1,5 +1,4 @@
-#include "cdaudio/CdReader.h"
-#include "disc/DiscQuery.h"
+#include "files/ThreadsLeftBehind.h"
 #include "ui/Splash.h"
 
 #include <QApplication>
@@ -23,8 +22,7 @@ int main(int argc, char* argv[]) {
     // still holds in a read, or a disc question that a silent mount still holds, would run on
     // while the application and the statics are destroyed: the program then ends without
     // destroying them.
-    if (!CdReader::endThreadsLeftBehind(std::chrono::seconds(2)) ||
-        !DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(500))) {
+    if (!ThreadsLeftBehind::endAll(std::chrono::seconds(2))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -5,6 +5,7 @@
 #include "cdaudio/PcmRing.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
+#include "files/ThreadsLeftBehind.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/DeviceCommands.h"
@@ -86,7 +87,7 @@ void CdAudioTest::initTestCase() {
 
 // As the program ends: every reader thread that a slow disc held has ended by now.
 void CdAudioTest::cleanupTestCase() {
-    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
 }
 
 QString CdAudioTest::writeDisc(const QByteArray& cue, const SampleDisc::Options& options) {
@@ -298,14 +299,14 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     QVERIFY2(took.elapsed() < kAtOnceMs,
              qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
     took.restart();
-    QVERIFY(!CdReader::endThreadsLeftBehind(std::chrono::milliseconds(300)));
+    QVERIFY(!ThreadsLeftBehind::endAll(std::chrono::milliseconds(300)));
     QVERIFY2(took.elapsed() >= 300 && took.elapsed() < 300 + kAtOnceMs,
              qPrintable(QStringLiteral("the wait took %1 ms").arg(took.elapsed())));
 
     // Once the drive answers, the thread ends without playing, and the wait joins it.
     m_messages->clear();
     control->release();
-    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
     QCOMPARE(threads(), atRest);
     QCOMPARE(control->reads, 0);
     QCOMPARE(m_messages->warnings(), QStringList());

@@ -4,6 +4,7 @@
 // works, and the thread left in the file system ends by itself once the share is gone.
 
 #include "disc/DiscQuery.h"
+#include "files/ThreadsLeftBehind.h"
 #include "support/Controls.h"
 #include "support/MirrorFolder.h"
 #include "support/RecordingDevice.h"
@@ -87,7 +88,7 @@ void UnansweringDiscTest::cleanup() {
     // The share's connection is lost: what waited for it fails, and its thread ends by itself.
     if (m_share)
         m_share->cutOff();
-    QVERIFY(DiscQuery::endThreadsLeftBehind(std::chrono::seconds(10)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(10)));
     QTRY_VERIFY2(threads() <= m_threadsBefore, qPrintable(QString::number(threads())));
     m_share.reset();
 }
@@ -121,7 +122,7 @@ void UnansweringDiscTest::loadCdGivesUp() {
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Load CD took %1 ms").arg(took.elapsed())));
     // Were the program to end now, it would find the question still held by the share.
-    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+    QVERIFY(!ThreadsLeftBehind::endAll(std::chrono::milliseconds(0)));
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Please insert the CD and try again."));
     QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), QStringLiteral("\r\n\r\nSearching CD...\r\nError"));
@@ -162,7 +163,7 @@ void UnansweringDiscTest::playGivesUp() {
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Play took %1 ms").arg(took.elapsed())));
     // Were the program to end now, it would find the question still held by the share.
-    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+    QVERIFY(!ThreadsLeftBehind::endAll(std::chrono::milliseconds(0)));
     const QString activity = QStringLiteral("\r\nCD does not match loaded info!\r\nUnloading...done");
     const QString status = QStringLiteral("\r\nSCU -->CDPLAY\r\nSCU -->FAIL");
     QCOMPARE(control<ConsolePane>(&w, "Text1")->text(), activity);

@@ -4,11 +4,12 @@
 #include "cdaudio/DiscAudio.h"
 #include "cdaudio/PcmRing.h"
 #include "cdaudio/SharedAudioOutput.h"
+#include "files/ThreadsLeftBehind.h"
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <vector>
+#include <utility>
 
 namespace {
 // An image or an idle drive lets the thread end at once; longer than this is a drive at work.
@@ -54,56 +55,24 @@ private:
     bool m_hasEnded = false;
 };
 
-// The reader threads that a drive held when their devices went. Never destroyed: a thread may
-// be left here while the program ends.
-struct CdReader::LeftBehind {
-    struct Thread {
-        std::thread thread;
-        std::shared_ptr<Work> work;
-    };
-
-    static LeftBehind& all() {
-        static LeftBehind* const left = new LeftBehind;
-        return *left;
-    }
-
-    // Joins the threads that have ended by the deadline; true when none is left.
-    bool joinEnded(std::chrono::steady_clock::time_point deadline) {
-        std::lock_guard lock(mutex);
-        std::erase_if(threads, [&](Thread& left) {
-            if (!left.work->waitUntilEnded(deadline))
-                return false;
-            left.thread.join();
-            return true;
-        });
-        return threads.empty();
-    }
-
-    std::mutex mutex;
-    std::vector<Thread> threads;
-};
-
 CdReader::CdReader(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
                    std::shared_ptr<SharedAudioOutput> output)
     : m_work(
           std::make_shared<Work>(std::move(source), std::move(opener), std::move(ring), std::move(output))),
-      m_thread([work = m_work] { work->run(); }) {}
+      // Counted from here, so that the program's end knows of the thread however late it starts.
+      // It lets go of the work, and with it of the drive and the audio output, before it counts
+      // itself out.
+      m_thread([work = m_work, counted = std::make_unique<ThreadsLeftBehind::Counted>()]() mutable {
+          std::exchange(work, nullptr)->run();
+          counted.reset();
+      }) {}
 
 CdReader::~CdReader() {
     m_work->quit();
-    if (m_work->waitUntilEnded(std::chrono::steady_clock::now() + kLongestWaitForTheDrive)) {
+    if (m_work->waitUntilEnded(std::chrono::steady_clock::now() + kLongestWaitForTheDrive))
         m_thread.join();
-        return;
-    }
-    LeftBehind& left = LeftBehind::all();
-    // Those that ended meanwhile are joined now, so that they do not pile up.
-    left.joinEnded(std::chrono::steady_clock::now());
-    std::lock_guard lock(left.mutex);
-    left.threads.push_back({std::move(m_thread), m_work});
-}
-
-bool CdReader::endThreadsLeftBehind(std::chrono::milliseconds most) {
-    return LeftBehind::all().joinEnded(std::chrono::steady_clock::now() + most);
+    else
+        m_thread.detach();
 }
 
 void CdReader::post(Command command, quint64 session, const DiscPlace& place) {

@@ -30,22 +30,15 @@ public:
              std::shared_ptr<SharedAudioOutput> output);
     // Abandons what plays and ends the thread. A drive that is spinning up or retrying a read can
     // hold the thread for seconds: then the thread is left behind, to end by itself once the
-    // drive answers, and nobody waits for it until the program ends.
+    // drive answers, and nobody waits for it until the program ends (ThreadsLeftBehind).
     ~CdReader();
     CdReader(const CdReader&) = delete;
     CdReader& operator=(const CdReader&) = delete;
 
     void post(Command command, quint64 session = 0, const DiscPlace& place = {});
 
-    // For the program's end, before the application and the program's statics go: waits up to
-    // most for every reader thread left behind to end, and joins it. False when a drive still
-    // holds one: it must then not outlive what it would touch, and the program ends without
-    // destroying anything.
-    [[nodiscard]] static bool endThreadsLeftBehind(std::chrono::milliseconds most);
-
 private:
     class Work;
-    struct LeftBehind;
 
     // Owned jointly with the thread, so that a thread left behind has all it uses.
     std::shared_ptr<Work> m_work;

@@ -1,5 +1,7 @@
 #include "disc/DiscQuery.h"
 
+#include "files/ThreadsLeftBehind.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -24,33 +26,6 @@ struct Errand {
     QEventLoop* waiting = nullptr;
 };
 
-// The question threads still running, so that the program's end can wait for them. Never
-// destroyed: a thread stuck in the file system may still count itself out during the program's
-// last steps.
-struct Running {
-    static Running& all() {
-        static auto* running = new Running;
-        return *running;
-    }
-
-    void started() {
-        const std::lock_guard lock(mutex);
-        ++count;
-    }
-
-    void ended() {
-        {
-            const std::lock_guard lock(mutex);
-            --count;
-        }
-        none.notify_all();
-    }
-
-    std::mutex mutex;
-    std::condition_variable none;
-    int count = 0;
-};
-
 // The thread's whole work: what it captured is let go before it counts itself out, so that
 // after that it touches nothing of Palvo's.
 void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
@@ -70,10 +45,10 @@ bool runOffThread(std::function<void()> work) {
     auto errand = std::make_shared<Errand>();
     QEventLoop loop;
     // Owns the work and its copy of the errand, and ends by itself, however late.
-    Running::all().started();
-    std::thread([errand, work = std::move(work)]() mutable {
+    std::thread([errand, work = std::move(work),
+                 counted = std::make_unique<ThreadsLeftBehind::Counted>()]() mutable {
         answer(std::exchange(errand, nullptr), std::exchange(work, nullptr));
-        Running::all().ended();
+        counted.reset();
     }).detach();
 
     QTimer limit;
@@ -96,12 +71,6 @@ bool runOffThread(std::function<void()> work) {
     const std::lock_guard lock(errand->mutex);
     errand->waiting = nullptr;
     return errand->done;
-}
-
-bool endThreadsLeftBehind(std::chrono::milliseconds most) {
-    Running& running = Running::all();
-    std::unique_lock lock(running.mutex);
-    return running.none.wait_for(lock, most, [&running] { return running.count == 0; });
 }
 
 } // namespace DiscQuery

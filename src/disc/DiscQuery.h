@@ -9,8 +9,8 @@
 // the window and answers the desktop, but takes no input: keys and clicks wait until the
 // command has ended. A disc can take seconds to answer (a drive spinning up) or never answer
 // (a network share whose server has gone): after five seconds the question counts as
-// unanswered, and its thread is left to end by itself once the file system lets it go. That
-// thread owns what it uses and never touches the window.
+// unanswered, and its thread is left to end by itself once the file system lets it go
+// (ThreadsLeftBehind). That thread owns what it uses and never touches the window.
 namespace DiscQuery {
 
 inline constexpr std::chrono::seconds kLongestWait{5};
@@ -18,11 +18,6 @@ inline constexpr std::chrono::seconds kLongestWait{5};
 // Runs work on a thread of its own and waits for it, at most kLongestWait; false when it had
 // not ended by then.
 bool runOffThread(std::function<void()> work);
-
-// For the program's end, before the application and the program's statics go: waits up to most
-// for every question thread to end. False when the file system still holds one: the program
-// must then end without destroying what that thread could touch once it is let go.
-[[nodiscard]] bool endThreadsLeftBehind(std::chrono::milliseconds most);
 
 // The answer to question, a function returning a std::optional; no answer (std::nullopt) when
 // the question has none or was not answered in time. The question takes copies of what it
