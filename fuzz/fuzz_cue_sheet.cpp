@@ -52,7 +52,8 @@ bool withinDisc(qint64 sectors) {
 
 void checkLines(const CueSheetLines::Sheet& sheet) {
     if (!sheet.malformed.isEmpty()) {
-        require(sheet.malformed.startsWith(QLatin1String("line ")), "a fault without its line", sheet.malformed);
+        require(sheet.malformed.startsWith(QLatin1String("line ")), "a fault without its line",
+                sheet.malformed);
         return;
     }
     require(sheet.tracks.size() <= 99, "more than 99 tracks");

@@ -1,3 +1,4 @@
+#include "core/Version.h"
 #include "files/ThreadsLeftBehind.h"
 #include "ui/Splash.h"
 
@@ -9,7 +10,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the windows to the desktop's menu entry, which carries the name and the icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.palvo.Palvo"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(palvoAppId));
     // The splash releases itself once it has handed over to the main window.
     auto* splash = new Splash;
     if (!splash->load()) {

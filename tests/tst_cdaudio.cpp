@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 #include <memory>
 
 // The CD audio device on generated disc images, on a missing drive and with no sound server
@@ -282,13 +281,13 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     const int atRest = threads();
     auto control = std::make_shared<FakeDrive::Control>();
     control->hold();
-    auto player = std::make_unique<CdAudioPlayer>(
-        [](const DiscPlace&) { return QStringLiteral("fake drive"); },
-        [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
-            control->spinUp();
-            return std::make_unique<DriveAudio>(
-                std::make_unique<FakeDrive>(FakeDrive::tracks({750}), control));
-        });
+    auto player =
+        std::make_unique<CdAudioPlayer>([](const DiscPlace&) { return QStringLiteral("fake drive"); },
+                                        [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+                                            control->spinUp();
+                                            return std::make_unique<DriveAudio>(std::make_unique<FakeDrive>(
+                                                FakeDrive::tracks({750}), control));
+                                        });
     player->open({});
     player->play();
     QVERIFY(control->waitForAHeldRead());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cdaudio/AudioDrive.h"
+#include "cdaudio/CdFormat.h"
 #include "cdaudio/CdTrack.h"
 
 #include <QList>
@@ -10,13 +11,14 @@
 
 typedef struct _CdIo CdIo_t;
 
-// An open CD drive or BIN/CUE image, with the table of contents read when it was opened.
+// An open CD drive, with the table of contents read when it was opened. libcdio opens a .cue
+// file as a drive too, which is how the drive's own reading is tested without a drive.
 // Closes what it opened when it goes. Its reads may block for seconds on a real drive: keep it
 // off the user-interface thread.
 class CdDrive final : public AudioDrive {
 public:
-    static constexpr int kSectorBytes = 2352;
-    static constexpr int kSectorsPerSecond = 75;
+    static constexpr int kSectorBytes = CdFormat::kSectorBytes;
+    static constexpr int kSectorsPerSecond = CdFormat::kSectorsPerSecond;
 
     // Opens source, a drive's device or a .cue file, and reads its table of contents. Null,
     // with the reason in whyNot, when there is no such drive or image or no readable disc in it.

@@ -1,9 +1,9 @@
 #include "cdaudio/CueSheet.h"
 
 #include "cdaudio/CueSheetLines.h"
-#include "files/RegularFile.h"
 #include "cdaudio/SoundFileFormat.h"
 #include "cdaudio/TrackFiles.h"
+#include "files/RegularFile.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,7 @@
 #include "cdaudio/CueSheetLines.h"
 
+#include "cdaudio/CdFormat.h"
+
 #include <QSet>
 #include <QStringConverter>
 
@@ -7,7 +9,7 @@ namespace CueSheetLines {
 
 namespace {
 constexpr int kMostTracks = 99;
-constexpr int kFramesPerSecond = 75;
+constexpr int kFramesPerSecond = CdFormat::kSectorsPerSecond;
 
 QString decoded(const QByteArray& bytes) {
     auto fromUtf8 = QStringDecoder(QStringDecoder::Utf8);

@@ -2,10 +2,10 @@
 
 #include "cdaudio/CueSheet.h"
 #include "cdaudio/CueSheetLines.h"
+#include "cdaudio/TrackFiles.h"
 #include "files/DriveMounts.h"
 #include "files/ImageSearch.h"
 #include "files/RegularFile.h"
-#include "cdaudio/TrackFiles.h"
 
 #include <QFileInfo>
 

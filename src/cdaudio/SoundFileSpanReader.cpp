@@ -1,7 +1,7 @@
 #include "cdaudio/SoundFileSpanReader.h"
 
-#include "files/RegularFile.h"
 #include "cdaudio/SoundFileFormat.h"
+#include "files/RegularFile.h"
 
 #include <QtEndian>
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kCdRate = 44100;
+constexpr int kCdRate = CdFormat::kSampleRate;
 } // namespace
 
 void SoundFileSpanReader::Closer::operator()(SNDFILE* file) const {

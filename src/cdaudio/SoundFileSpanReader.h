@@ -16,7 +16,6 @@ public:
     static std::unique_ptr<SpanReader> open(const AudioSpan& span, QString& whyNot);
 
     qint64 read(char* into, qint64 frames) override;
-    qint64 framesAvailable() const override { return m_framesLeft; }
 
 private:
     struct Closer {

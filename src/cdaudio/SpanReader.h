@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cdaudio/AudioSpan.h"
+#include "cdaudio/CdFormat.h"
 
 #include <QString>
 
@@ -10,8 +11,8 @@
 // 44.1 kHz, whatever the file holds. Runs on the device's reader thread.
 class SpanReader {
 public:
-    static constexpr int kFrameBytes = 4;
-    static constexpr int kSectorFrames = 588;
+    static constexpr int kFrameBytes = CdFormat::kFrameBytes;
+    static constexpr int kSectorFrames = CdFormat::kSectorFrames;
 
     virtual ~SpanReader() = default;
 
@@ -22,6 +23,4 @@ public:
     // Reads up to frames frames into `into`, which holds frames * kFrameBytes bytes; the number
     // read, 0 at the end of the stretch or of the file.
     virtual qint64 read(char* into, qint64 frames) = 0;
-    // The frames the stretch holds from where reading began, as far as the file has them.
-    virtual qint64 framesAvailable() const = 0;
 };

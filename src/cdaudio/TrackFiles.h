@@ -18,7 +18,6 @@ class TrackFiles {
 public:
     explicit TrackFiles(const QString& folder);
 
-    const QString& folder() const { return m_folder; }
     // The names in the folder itself, in name order.
     QStringList names();
 

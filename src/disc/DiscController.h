@@ -9,8 +9,8 @@ class MMControl;
 // console lines and state changes to the end inside its menu event, showing them through the
 // main window's view and giving the CD audio device its commands through MMControl1. Load CD
 // and Play ask the disc off the user-interface thread and wait for it with the window
-// painting (DiscQuery); no other disc command begins meanwhile: one that comes then is not
-// run.
+// painting (DiscQuery); no other disc command begins meanwhile: one called then returns at once,
+// and the window runs it again once this one has ended.
 class DiscController {
 public:
     DiscController(DiscView& view, MMControl& MMControl1);

@@ -8,7 +8,8 @@ namespace {
 // The disc commands' device, played by the CD audio player.
 class SystemCdAudioDevice final : public CdAudioDevice {
 public:
-    explicit SystemCdAudioDevice(std::function<QString(const DiscPlace&)> source) : m_player(std::move(source)) {}
+    explicit SystemCdAudioDevice(std::function<QString(const DiscPlace&)> source)
+        : m_player(std::move(source)) {}
 
     void open(const DiscPlace& place) override { m_player.open(place); }
     void play() override { m_player.play(); }

@@ -15,15 +15,6 @@ bool matches(const QString& name, const QString& prefix) {
            name.endsWith(extension, Qt::CaseInsensitive);
 }
 
-QString firstMatch(const QStringList& names, const QString& prefix) {
-    const QString* first = nullptr;
-    for (const QString& name : names) {
-        if (matches(name, prefix) && (!first || name < *first))
-            first = &name;
-    }
-    return first ? *first : QString();
-}
-
 QStringList matchesInOrder(const QStringList& names, const QString& prefix) {
     QStringList matching;
     for (const QString& name : names)

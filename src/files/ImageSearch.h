@@ -20,11 +20,8 @@ Pattern patternOf(const QString& cdPath);
 // the extension in any letter case. The beginning and the extension may not overlap.
 bool matches(const QString& name, const QString& prefix);
 
-// The first matching name in name order, so that the answer does not depend on the order in
-// which the file system lists its entries; empty text when none matches.
-QString firstMatch(const QStringList& names, const QString& prefix);
-
-// Every matching name, in name order.
+// Every matching name, in name order, so that the answer does not depend on the order in which
+// the file system lists its entries.
 QStringList matchesInOrder(const QStringList& names, const QString& prefix);
 
 // The path of a name in a folder, both taken literally: a name may begin with ":", which Qt's

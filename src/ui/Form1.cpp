@@ -89,8 +89,7 @@ void Form1::connectCommand(QAction* item, std::function<void()> command) {
 bool Form1::load(QString* failure) {
     centreOnScreen(this);
     keepCentredOnShow(this);
-    m_VersionText = QString::fromLatin1(palvoVersion);
-    setPanelText(3, QStringLiteral("v") + m_VersionText);
+    setPanelText(3, QStringLiteral("v") + QString::fromLatin1(palvoVersion));
     StartupScript script(*this, *MMControl1);
     const auto settings = script.run(failure);
     if (!settings)
