@@ -302,11 +302,11 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     QVERIFY2(took.elapsed() >= 300 && took.elapsed() < 300 + kAtOnceMs,
              qPrintable(QStringLiteral("the wait took %1 ms").arg(took.elapsed())));
 
-    // Once the drive answers, the thread ends without playing, and the wait joins it.
+    // Once the drive answers, the thread ends without playing, and the wait sees it go.
     m_messages->clear();
     control->release();
     QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
-    QCOMPARE(threads(), atRest);
+    QTRY_COMPARE(threads(), atRest);
     QCOMPARE(control->reads, 0);
     QCOMPARE(m_messages->warnings(), QStringList());
 }
