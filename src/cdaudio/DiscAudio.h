@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class PcmRing;
+class PcmSink;
 
 // What an Open opened, a CD drive or a disc image: the audio tracks that Play plays, read on
 // the device's reader thread.
@@ -15,5 +15,5 @@ public:
     virtual bool hasAudio() const = 0;
     // Reads the audio tracks in order into ring for session, waiting for room as it goes;
     // false when the session was abandoned meanwhile.
-    virtual bool play(quint64 session, PcmRing& ring) = 0;
+    virtual bool play(quint64 session, PcmSink& ring) = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "cdaudio/CdAudioLog.h"
 #include "cdaudio/CdDrive.h"
-#include "cdaudio/PcmRing.h"
+#include "cdaudio/PcmSink.h"
 
 #include <QByteArray>
 
@@ -34,7 +34,7 @@ bool DriveAudio::hasAudio() const {
     return !m_drive->audioTracks().isEmpty();
 }
 
-bool DriveAudio::play(quint64 session, PcmRing& ring) {
+bool DriveAudio::play(quint64 session, PcmSink& ring) {
     int failedInARow = 0;
     for (const CdTrack& track : m_drive->audioTracks()) {
         const Outcome outcome = playTrack(session, ring, track, failedInARow);
@@ -46,7 +46,7 @@ bool DriveAudio::play(quint64 session, PcmRing& ring) {
     return true;
 }
 
-DriveAudio::Outcome DriveAudio::playTrack(quint64 session, PcmRing& ring, const CdTrack& track,
+DriveAudio::Outcome DriveAudio::playTrack(quint64 session, PcmSink& ring, const CdTrack& track,
                                           int& failedInARow) {
     QByteArray block(kBlockSectors * CdDrive::kSectorBytes, '\0');
     for (int sector = track.firstSector; sector < track.endSector; sector += kBlockSectors) {
@@ -71,7 +71,7 @@ DriveAudio::Outcome DriveAudio::playTrack(quint64 session, PcmRing& ring, const 
     return Outcome::Played;
 }
 
-bool DriveAudio::readBlock(quint64 session, PcmRing& ring, int sector, int count, char* into) {
+bool DriveAudio::readBlock(quint64 session, PcmSink& ring, int sector, int count, char* into) {
     return m_drive->readAudio(sector, count, into) ||
            (ring.isCurrent(session) && m_drive->readAudio(sector, count, into));
 }

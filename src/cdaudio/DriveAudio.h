@@ -19,13 +19,13 @@ public:
 
     QString source() const override;
     bool hasAudio() const override;
-    bool play(quint64 session, PcmRing& ring) override;
+    bool play(quint64 session, PcmSink& ring) override;
 
 private:
     enum class Outcome { Played, Abandoned, GaveUp };
 
-    Outcome playTrack(quint64 session, PcmRing& ring, const CdTrack& track, int& failedInARow);
-    bool readBlock(quint64 session, PcmRing& ring, int sector, int count, char* into);
+    Outcome playTrack(quint64 session, PcmSink& ring, const CdTrack& track, int& failedInARow);
+    bool readBlock(quint64 session, PcmSink& ring, int sector, int count, char* into);
 
     std::unique_ptr<AudioDrive> m_drive;
 };

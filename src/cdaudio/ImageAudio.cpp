@@ -2,7 +2,7 @@
 
 #include "cdaudio/CdAudioLog.h"
 #include "cdaudio/CueSheet.h"
-#include "cdaudio/PcmRing.h"
+#include "cdaudio/PcmSink.h"
 #include "cdaudio/SpanReader.h"
 
 #include <QByteArray>
@@ -40,7 +40,7 @@ std::unique_ptr<DiscAudio> ImageAudio::open(const QString& cueSheet, QString& wh
     return std::unique_ptr<DiscAudio>(new ImageAudio(cueSheet, sheet.tracks));
 }
 
-bool ImageAudio::play(quint64 session, PcmRing& ring) {
+bool ImageAudio::play(quint64 session, PcmSink& ring) {
     for (const ImageTrack& track : m_tracks) {
         bool failed = false;
         for (const AudioSpan& span : track.spans) {
@@ -55,7 +55,7 @@ bool ImageAudio::play(quint64 session, PcmRing& ring) {
     return true;
 }
 
-bool ImageAudio::playSilence(quint64 session, PcmRing& ring, qint64 sectors) {
+bool ImageAudio::playSilence(quint64 session, PcmSink& ring, qint64 sectors) {
     const QByteArray block(kBlockFrames * SpanReader::kFrameBytes, '\0');
     for (qint64 frames = sectors * SpanReader::kSectorFrames; frames > 0; frames -= kBlockFrames)
         if (!ring.push(session, block.constData(), std::min(frames, kBlockFrames) * SpanReader::kFrameBytes))
@@ -63,7 +63,7 @@ bool ImageAudio::playSilence(quint64 session, PcmRing& ring, qint64 sectors) {
     return true;
 }
 
-bool ImageAudio::playSpan(quint64 session, PcmRing& ring, const ImageTrack& track, const AudioSpan& span,
+bool ImageAudio::playSpan(quint64 session, PcmSink& ring, const ImageTrack& track, const AudioSpan& span,
                           bool& failed) {
     QString whyNot;
     const std::unique_ptr<SpanReader> reader = SpanReader::open(span, whyNot);

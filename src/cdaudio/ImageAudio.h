@@ -17,13 +17,13 @@ public:
 
     QString source() const override { return m_sheet; }
     bool hasAudio() const override { return !m_tracks.isEmpty(); }
-    bool play(quint64 session, PcmRing& ring) override;
+    bool play(quint64 session, PcmSink& ring) override;
 
 private:
     ImageAudio(const QString& sheet, const QList<ImageTrack>& tracks);
-    bool playSilence(quint64 session, PcmRing& ring, qint64 sectors);
+    bool playSilence(quint64 session, PcmSink& ring, qint64 sectors);
     // False only when the session was abandoned; a file that fails ends its track.
-    bool playSpan(quint64 session, PcmRing& ring, const ImageTrack& track, const AudioSpan& span,
+    bool playSpan(quint64 session, PcmSink& ring, const ImageTrack& track, const AudioSpan& span,
                   bool& failed);
 
     QString m_sheet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cdaudio/PcmFeed.h"
+#include "cdaudio/PcmSink.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -13,7 +14,7 @@
 // Each Play starts a session; a session ends when the reader finishes it or when a command
 // abandons it, and then nothing more goes in or comes out for it. The reader waits here while
 // the buffer is full; nobody else ever waits.
-class PcmRing final : public PcmFeed {
+class PcmRing final : public PcmFeed, public PcmSink {
 public:
     explicit PcmRing(qsizetype capacity);
 
@@ -22,8 +23,7 @@ public:
     void abandon(quint64 session) override;
     bool isCurrent(quint64 session) const override;
 
-    // Appends size bytes, waiting for room; false when the session was abandoned meanwhile.
-    bool push(quint64 session, const char* data, qsizetype size);
+    bool push(quint64 session, const char* data, qsizetype size) override;
     // Marks the end of the session's audio: once taken, there is no more.
     void finish(quint64 session);
 
