@@ -6,8 +6,8 @@
 // starts no later than its INDEX 01 and no earlier than its INDEX 00 in the same file, every
 // track has sound from a file, and the tracks come in the sheet's order.
 
-#include "cdaudio/CueSheet.h"
-#include "cdaudio/CueSheetLines.h"
+#include "cdaudio/cue/CueSheet.h"
+#include "cdaudio/cue/CueSheetLines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "cdaudio/CdAudioPlayer.h"
-#include "cdaudio/DriveAudio.h"
+#include "cdaudio/playback/CdAudioPlayer.h"
+#include "cdaudio/sources/DriveAudio.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"

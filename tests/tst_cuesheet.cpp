@@ -1,7 +1,7 @@
 // The audio tracks a cue sheet yields: which files, from which sector, how many, in which byte
 // order, with which gaps, and what is left out and why.
 
-#include "cdaudio/CueSheet.h"
+#include "cdaudio/cue/CueSheet.h"
 
 #include <QDir>
 #include <QFile>

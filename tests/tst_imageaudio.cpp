@@ -1,8 +1,8 @@
 // What a disc image plays, read from its track files as the device's reader thread reads them:
 // raw files in either byte order, sound files decoded, gaps, and files that fail part way.
 
-#include "cdaudio/ImageAudio.h"
-#include "cdaudio/PcmRing.h"
+#include "cdaudio/playback/PcmRing.h"
+#include "cdaudio/sources/ImageAudio.h"
 #include "support/CdAudioMessages.h"
 
 #include <QFile>

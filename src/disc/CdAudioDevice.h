@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdaudio/DiscPlace.h"
+#include "cdaudio/sources/DiscPlace.h"
 
 #include <QString>
 

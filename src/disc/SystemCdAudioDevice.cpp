@@ -1,8 +1,8 @@
 #include "disc/CdAudioDevice.h"
 
-#include "cdaudio/CdAudioPlayer.h"
-#include "cdaudio/DefaultCdDrive.h"
-#include "cdaudio/DiscSource.h"
+#include "cdaudio/playback/CdAudioPlayer.h"
+#include "cdaudio/sources/DefaultCdDrive.h"
+#include "cdaudio/sources/DiscSource.h"
 
 namespace {
 // The disc commands' device, played by the CD audio player.

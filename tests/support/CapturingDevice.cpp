@@ -1,11 +1,11 @@
 #include "support/CapturingDevice.h"
 
-#include "cdaudio/AudioPlayback.h"
-#include "cdaudio/CdReader.h"
-#include "cdaudio/DiscSource.h"
-#include "cdaudio/OpenDisc.h"
-#include "cdaudio/PcmRing.h"
-#include "cdaudio/SharedAudioOutput.h"
+#include "cdaudio/output/AudioPlayback.h"
+#include "cdaudio/playback/CdReader.h"
+#include "cdaudio/playback/PcmRing.h"
+#include "cdaudio/playback/SharedAudioOutput.h"
+#include "cdaudio/sources/DiscSource.h"
+#include "cdaudio/sources/OpenDisc.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdaudio/AudioDrive.h"
+#include "cdaudio/sources/AudioDrive.h"
 
 #include <QByteArray>
 #include <QHash>

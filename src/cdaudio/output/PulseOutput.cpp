@@ -2,7 +2,7 @@
 
 #include "cdaudio/CdAudioLog.h"
 #include "cdaudio/CdFormat.h"
-#include "cdaudio/PcmFeed.h"
+#include "cdaudio/output/PcmFeed.h"
 #include "cdaudio/output/PlaybackStream.h"
 #include "core/Version.h"
 
