@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdaudio/sources/AudioDrive.h"
+#include "cdaudio/sources/RawDrive.h"
 
 #include <QByteArray>
 #include <QHash>

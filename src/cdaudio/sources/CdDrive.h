@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cdaudio/CdFormat.h"
-#include "cdaudio/sources/AudioDrive.h"
 #include "cdaudio/sources/CdTrack.h"
+#include "cdaudio/sources/RawDrive.h"
 
 #include <QList>
 #include <QString>
