@@ -15,7 +15,7 @@ typedef struct _CdIo CdIo_t;
 // file as a drive too, which is how the drive's own reading is tested without a drive.
 // Closes what it opened when it goes. Its reads may block for seconds on a real drive: keep it
 // off the user-interface thread.
-class CdDrive final : public AudioDrive {
+class CdDrive final : public RawDrive {
 public:
     static constexpr int kSectorBytes = CdFormat::kSectorBytes;
     static constexpr int kSectorsPerSecond = CdFormat::kSectorsPerSecond;

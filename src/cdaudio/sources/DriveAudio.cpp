@@ -15,7 +15,7 @@ constexpr int kBlockSectors = 25;
 constexpr int kFailedSectorsToGiveUp = CdDrive::kSectorsPerSecond;
 } // namespace
 
-DriveAudio::DriveAudio(std::unique_ptr<AudioDrive> drive) : m_drive(std::move(drive)) {}
+DriveAudio::DriveAudio(std::unique_ptr<RawDrive> drive) : m_drive(std::move(drive)) {}
 
 DriveAudio::~DriveAudio() = default;
 

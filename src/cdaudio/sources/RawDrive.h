@@ -5,11 +5,11 @@
 #include <QList>
 #include <QString>
 
-// What the drive's reader needs of a CD drive: its audio tracks, and raw reads of their sectors
-// (little-endian 16-bit stereo, 2352 bytes a sector). Reads may block for seconds.
-class AudioDrive {
+// A CD drive as DriveAudio reads the audio of its disc: the audio tracks, and raw reads of their
+// sectors (little-endian 16-bit stereo, 2352 bytes a sector). Reads may block for seconds.
+class RawDrive {
 public:
-    virtual ~AudioDrive() = default;
+    virtual ~RawDrive() = default;
 
     // The drive's device, for what the device logs.
     virtual QString source() const = 0;
