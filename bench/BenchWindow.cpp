@@ -17,7 +17,7 @@
 namespace {
 class SilentDevice : public CdAudioDevice {
 public:
-    void open() override {}
+    void open(const DiscPlace&) override {}
     void play() override {}
     void stop() override {}
     void close() override {}

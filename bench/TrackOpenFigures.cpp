@@ -4,8 +4,8 @@
 
 #include "Benchmarks.h"
 
-#include "cdaudio/CueSheet.h"
-#include "cdaudio/SpanReader.h"
+#include "cdaudio/cue/CueSheet.h"
+#include "cdaudio/sources/SpanReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -36,7 +36,7 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.palvo.Palvo"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(palvoAppId));
     SkeletonWindow window;
     window.show();
     return app.exec();

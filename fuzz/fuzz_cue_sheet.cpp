@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the cue-sheet reader as a sheet beside a few track files. Besides not
-// crashing, what it yields must be playable: every file it names lies inside the sheet's folder
-// (whatever the sheet says), every stretch starts at a sector of its file and has sectors to
-// play, every track has sound from a file, and the tracks come in the sheet's order. A sheet that
-// Palvo's own checks let through is one that libcue reads.
+// crashing, what it reads must hold what a disc can: at most 99 tracks and 198 files, every time
+// within 99:59:74, every index in a file the sheet named. And what it yields must be playable:
+// every file it names lies inside the sheet's folder (whatever the sheet says), every stretch
+// starts at a sector of its file, within the longest disc, and has sectors to play, a track
+// starts no later than its INDEX 01 and no earlier than its INDEX 00 in the same file, every
+// track has sound from a file, and the tracks come in the sheet's order.
 
-#include "cdaudio/CueSheet.h"
+#include "cdaudio/cue/CueSheet.h"
+#include "cdaudio/cue/CueSheetLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,25 +42,57 @@ const QString& discFolder() {
     }();
     return folder;
 }
+
+// 99:59:74 is the last sector a time can name.
+constexpr qint64 kDiscSectors = (99 * 60 + 59) * 75 + 75;
+
+bool withinDisc(qint64 sectors) {
+    return sectors >= 0 && sectors < kDiscSectors;
+}
+
+void checkLines(const CueSheetLines::Sheet& sheet) {
+    if (!sheet.malformed.isEmpty()) {
+        require(sheet.malformed.startsWith(QLatin1String("line ")), "a fault without its line",
+                sheet.malformed);
+        return;
+    }
+    require(sheet.tracks.size() <= 99, "more than 99 tracks");
+    require(sheet.files.size() <= CueSheetLines::kMostFiles, "too many files");
+    for (const CueSheetLines::Track& track : sheet.tracks) {
+        require(track.index0 == -1 || withinDisc(track.index0), "INDEX 00 beyond the disc");
+        require(track.index1 == -1 || withinDisc(track.index1), "INDEX 01 beyond the disc");
+        require(withinDisc(track.pregap), "a gap beyond the disc");
+        for (const int file : {track.fileAtIndex0, track.fileAtIndex1})
+            require(file >= -1 && file < sheet.files.size(), "an index in a file never named");
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray sheet(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString& folder = discFolder();
+    const CueSheetLines::Sheet lines = CueSheetLines::read(sheet);
+    checkLines(lines);
     const CueSheet::AudioTracks found = CueSheet::parse(sheet, folder);
-    for (const QString& problem : found.problems)
-        require(!problem.contains(QLatin1String("the cue reader cannot read it")),
-                "libcue refused the sheet");
+    require(found.isSheet || found.tracks.isEmpty(), "tracks of what is no cue sheet");
+    require(found.isSheet || !found.problems.isEmpty(), "no reason given for refusing a sheet");
 
     int lastNumber = 0;
     for (const ImageTrack& track : found.tracks) {
-        require(track.number > lastNumber, "tracks out of order", QString::number(track.number));
+        require(track.number > lastNumber && track.number <= lines.tracks.size(), "tracks out of order",
+                QString::number(track.number));
         lastNumber = track.number;
+        const CueSheetLines::Track& said = lines.tracks[track.number - 1];
+        require(said.audio, "a data track played", QString::number(track.number));
+        const AudioSpan& last = track.spans.last();
+        require(last.firstSector <= said.index1, "a track starts after its INDEX 01");
+        if (said.index0 >= 0 && said.fileAtIndex0 == said.fileAtIndex1 && said.index0 <= said.index1)
+            require(last.firstSector >= said.index0, "a track starts before its INDEX 00");
         bool sound = false;
         for (const AudioSpan& span : track.spans) {
-            require(span.firstSector >= 0, "a stretch starts before its file");
-            require(span.sectors == -1 || span.sectors > 0, "a stretch without sectors",
-                    QString::number(span.sectors));
+            require(withinDisc(span.firstSector), "a stretch starts outside its file or the disc");
+            require(span.sectors == -1 || (span.sectors > 0 && span.sectors <= kDiscSectors),
+                    "a stretch without sectors or longer than a disc", QString::number(span.sectors));
             if (span.isSilence()) {
                 require(span.sectors > 0, "silence of no length");
                 continue;

@@ -3,8 +3,8 @@
 // checked against a regular expression built from the pattern, and the real search, over a
 // folder made of those names, must find what the rule says.
 
-#include "cdaudio/ImageSearch.h"
 #include "disc/DiscFiles.h"
+#include "files/ImageSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (matches && (first.isNull() || name < first))
             first = name;
     }
-    require(ImageSearch::firstMatch(names, pattern.prefix) == first, "not the first match in name order");
+    require(ImageSearch::matchesInOrder(names, pattern.prefix).value(0) == first,
+            "not the first match in name order");
     QStringList reversed = names;
     std::reverse(reversed.begin(), reversed.end());
-    require(ImageSearch::firstMatch(reversed, pattern.prefix) == first,
+    require(ImageSearch::matchesInOrder(reversed, pattern.prefix).value(0) == first,
             "the answer depends on the listing order");
 
     if (!representable(pattern.prefix))
@@ -103,6 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (storable(name))
             onDisc.append(name);
     onDisc = QSet<QString>(onDisc.cbegin(), onDisc.cend()).values();
-    checkFolder(onDisc, pattern.prefix, ImageSearch::firstMatch(onDisc, pattern.prefix));
+    checkFolder(onDisc, pattern.prefix, ImageSearch::matchesInOrder(onDisc, pattern.prefix).value(0));
     return 0;
 }

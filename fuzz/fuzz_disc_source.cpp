@@ -8,9 +8,9 @@
 // Each further entry starts with a line "@f name" (a file whose text is the lines up to the
 // next entry), "@d name" (a folder), "@p name" (a named pipe) or "@l name target" (a link).
 
-#include "cdaudio/CueSheet.h"
-#include "cdaudio/DiscSource.h"
-#include "cdaudio/RegularFile.h"
+#include "cdaudio/cue/CueSheet.h"
+#include "cdaudio/sources/DiscSource.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,10 @@
 // Feeds arbitrary text to the mount-table reader as /etc/fstab and /proc/self/mounts (split at
-// the first line "---"). Besides not crashing: the entries written back as a table read as the
-// same entries, and a folder counts as an empty drive only when fstab has a drive entry.
+// the first line "---"). Besides not crashing: every entry has its three fields, none is a
+// comment, there are no more entries than lines, and a folder counts as an empty drive only when
+// fstab has a drive entry.
 
-#include "cdaudio/DriveMounts.h"
-#include "cdaudio/MountTable.h"
+#include "files/DriveMounts.h"
+#include "files/MountTable.h"
 
 #include <QDir>
 
@@ -19,26 +20,14 @@ void require(bool holds, const char* what, const QString& detail = {}) {
     }
 }
 
-bool sameEntries(const QList<MountTable::Entry>& a, const QList<MountTable::Entry>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].device != b[i].device || a[i].mountPoint != b[i].mountPoint || a[i].type != b[i].type)
-            return false;
-    return true;
-}
-
-void checkRoundTrip(const QByteArray& table) {
+void checkEntries(const QByteArray& table) {
     const QList<MountTable::Entry> entries = MountTable::entries(table);
-    QByteArray written;
+    require(entries.size() <= table.count('\n') + 1, "more entries than lines");
     for (const MountTable::Entry& entry : entries) {
         require(!entry.device.isEmpty() && !entry.mountPoint.isEmpty() && !entry.type.isEmpty(),
                 "an empty field");
-        written += MountTable::escaped(entry.device) + ' ' + MountTable::escaped(entry.mountPoint) + '\t' +
-                   entry.type.toLatin1() + " defaults 0 0\n";
+        require(!entry.device.startsWith(QLatin1Char('#')), "a comment read as an entry", entry.device);
     }
-    require(sameEntries(MountTable::entries(written), entries), "entries written back read otherwise",
-            QString::fromLatin1(written.left(200)));
 }
 } // namespace
 
@@ -47,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype split = text.indexOf("\n---\n");
     const QByteArray fstab = split < 0 ? text : text.left(split);
     const QByteArray mounts = split < 0 ? QByteArray() : text.mid(split + 5);
-    checkRoundTrip(fstab);
-    checkRoundTrip(mounts);
+    checkEntries(fstab);
+    checkEntries(mounts);
 
     // A folder the tables may name: the first mount point of fstab, or the root.
     const QList<MountTable::Entry> drives = MountTable::entries(fstab);

@@ -3,7 +3,7 @@
 # Usage: scripts/packages.sh build|run|test|bench ...
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libcdio-dev libcue-dev libsndfile1-dev libxcb1-dev libgl-dev)
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libcdio-dev libsndfile1-dev libxcb1-dev libgl-dev)
 run=(xvfb xauth x11-utils xdotool openbox imagemagick qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
 test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
       sox fonts-dejavu-core fonts-liberation2 imagemagick

@@ -1,7 +1,6 @@
-#include "cdaudio/CdReader.h"
 #include "core/CommandLine.h"
 #include "core/Version.h"
-#include "disc/DiscQuery.h"
+#include "files/ThreadsLeftBehind.h"
 #include "ui/Splash.h"
 
 #include <QApplication>
@@ -30,7 +29,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QString::fromLatin1(palvoVersion));
     QApplication app(argc, argv);
     // Ties the windows to the desktop's menu entry, which carries the name and the icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.palvo.Palvo"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(palvoAppId));
     // The splash releases itself once it has handed over to the main window.
     auto* splash = new Splash;
     if (!splash->load()) {
@@ -43,8 +42,7 @@ int main(int argc, char* argv[]) {
     // still holds in a read, or a disc question that a silent mount still holds, would run on
     // while the application and the statics are destroyed: the program then ends without
     // destroying them.
-    if (!CdReader::endThreadsLeftBehind(std::chrono::seconds(2)) ||
-        !DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(500))) {
+    if (!ThreadsLeftBehind::endAll(std::chrono::seconds(2))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

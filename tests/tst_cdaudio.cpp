@@ -1,12 +1,13 @@
-#include "cdaudio/AudioPlayback.h"
-#include "cdaudio/CdAudioPlayer.h"
-#include "cdaudio/CdDrive.h"
-#include "cdaudio/DefaultCdDrive.h"
-#include "cdaudio/DriveAudio.h"
-#include "cdaudio/PcmRing.h"
-#include "cdaudio/SharedAudioOutput.h"
+#include "cdaudio/output/AudioPlayback.h"
+#include "cdaudio/playback/CdAudioPlayer.h"
+#include "cdaudio/playback/PcmRing.h"
+#include "cdaudio/playback/SharedAudioOutput.h"
+#include "cdaudio/sources/CdDrive.h"
+#include "cdaudio/sources/DefaultCdDrive.h"
+#include "cdaudio/sources/DriveAudio.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
+#include "files/ThreadsLeftBehind.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/DeviceCommands.h"
@@ -18,8 +19,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <link.h>
 
 #include <atomic>
 #include <memory>
@@ -45,24 +44,6 @@ QByteArray cueWith(const QByteArray& tracks) {
 
 int threads() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// Whether the process has loaded a library whose file name starts with name. Asks the loader
-// itself, which answers under its lock: /proc/self/maps, read while another thread maps a library,
-// can skip lines.
-bool hasLoaded(const QString& name) {
-    struct Search {
-        QByteArray prefix;
-        bool found = false;
-    } search{'/' + QFile::encodeName(name)};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* search = static_cast<Search*>(data);
-            search->found = search->found || QByteArray(info->dlpi_name).contains(search->prefix);
-            return 0;
-        },
-        &search);
-    return search.found;
 }
 } // namespace
 
@@ -110,7 +91,7 @@ void CdAudioTest::initTestCase() {
 
 // As the program ends: every reader thread that a slow disc held has ended by now.
 void CdAudioTest::cleanupTestCase() {
-    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
 }
 
 QString CdAudioTest::writeDisc(const QByteArray& cue, const SampleDisc::Options& options) {
@@ -266,27 +247,25 @@ void CdAudioTest::waitForTheOpen(const QString& kind) {
                      qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
-// Runs first among the device's tests: nothing here has loaded the audio output yet.
+// Runs first among the device's tests: nothing here has made the audio output yet.
 void CdAudioTest::startsNothingBeforeTheFirstOpen() {
-    const QStringList soundLibraries{QStringLiteral("palvo-audio-output"), QStringLiteral("libpulse")};
+    const QString connecting = QStringLiteral("Connecting to the sound server");
     const int atRest = threads();
     MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
     sendAtOnce(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
     QCOMPARE(threads(), atRest);
-    for (const QString& library : soundLibraries)
-        QVERIFY2(!hasLoaded(library), qPrintable(library));
+    QVERIFY(!m_messages->told(connecting));
     sendAtOnce(control, {QStringLiteral("Open")});
-    // The reader thread, which loads the audio output and with it the sound server's library,
-    // and the output's own thread.
-    for (const QString& library : soundLibraries)
-        QTRY_VERIFY2(hasLoaded(library), qPrintable(library));
+    // The reader thread, which makes the audio output and connects it to the sound server, and
+    // the output's own thread.
+    QTRY_VERIFY(m_messages->told(connecting));
     QTRY_COMPARE(threads(), atRest + 2);
 }
 
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {
     const int atRest = threads();
     auto device = makeCdAudioDevice(source(QStringLiteral("slow disc")));
-    device->open();
+    device->open({});
     QVERIFY(m_slowCue->waitForReader());
 
     QElapsedTimer took;
@@ -307,14 +286,14 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     const int atRest = threads();
     auto control = std::make_shared<FakeDrive::Control>();
     control->hold();
-    auto player = std::make_unique<CdAudioPlayer>(
-        nullptr, [](const DiscPlace&) { return QStringLiteral("fake drive"); },
-        [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
-            control->spinUp();
-            return std::make_unique<DriveAudio>(
-                std::make_unique<FakeDrive>(FakeDrive::tracks({750}), control));
-        });
-    player->open();
+    auto player =
+        std::make_unique<CdAudioPlayer>([](const DiscPlace&) { return QStringLiteral("fake drive"); },
+                                        [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+                                            control->spinUp();
+                                            return std::make_unique<DriveAudio>(std::make_unique<FakeDrive>(
+                                                FakeDrive::tracks({750}), control));
+                                        });
+    player->open({});
     player->play();
     QVERIFY(control->waitForAHeldRead());
 
@@ -324,15 +303,15 @@ void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
     QVERIFY2(took.elapsed() < kAtOnceMs,
              qPrintable(QStringLiteral("destroying took %1 ms").arg(took.elapsed())));
     took.restart();
-    QVERIFY(!CdReader::endThreadsLeftBehind(std::chrono::milliseconds(300)));
+    QVERIFY(!ThreadsLeftBehind::endAll(std::chrono::milliseconds(300)));
     QVERIFY2(took.elapsed() >= 300 && took.elapsed() < 300 + kAtOnceMs,
              qPrintable(QStringLiteral("the wait took %1 ms").arg(took.elapsed())));
 
-    // Once the drive answers, the thread ends without playing, and the wait joins it.
+    // Once the drive answers, the thread ends without playing, and the wait sees it go.
     m_messages->clear();
     control->release();
-    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
-    QCOMPARE(threads(), atRest);
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
+    QTRY_COMPARE(threads(), atRest);
     QCOMPARE(control->reads, 0);
     QCOMPARE(m_messages->warnings(), QStringList());
 }
@@ -377,7 +356,7 @@ void CdAudioTest::anOpenToldToQuitTakesNoFurtherStep() {
     QVERIFY(steps->control.waitForAHeldRead());
     reader.reset();
     steps->control.release();
-    QVERIFY(CdReader::endThreadsLeftBehind(std::chrono::seconds(5)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
     QCOMPARE(steps->lookups.load(), held == QLatin1String("lookup") ? 1 : 0);
     QCOMPARE(steps->opens.load(), 0);
 }

@@ -1,5 +1,5 @@
-#include "cdaudio/CdAudioPlayer.h"
-#include "cdaudio/DriveAudio.h"
+#include "cdaudio/playback/CdAudioPlayer.h"
+#include "cdaudio/sources/DriveAudio.h"
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"
@@ -50,7 +50,7 @@ int threads() {
 std::unique_ptr<CdAudioPlayer> playerOf(const QList<CdTrack>& tracks,
                                         std::shared_ptr<FakeDrive::Control> control) {
     return std::make_unique<CdAudioPlayer>(
-        nullptr, [](const DiscPlace&) { return QStringLiteral("fake drive"); },
+        [](const DiscPlace&) { return QStringLiteral("fake drive"); },
         [tracks, control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
             return std::make_unique<DriveAudio>(std::make_unique<FakeDrive>(tracks, control));
         });
@@ -257,7 +257,7 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
     auto player = playerOf(FakeDrive::tracks({kSectors}), std::make_shared<FakeDrive::Control>());
-    player->open();
+    player->open({});
     player->play();
 
     QByteArray recorded;
@@ -280,7 +280,7 @@ void CdAudioPlaybackTest::theFirstSampleComesOnceTheDiscHasAnswered() {
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
     auto player = playerOf(FakeDrive::tracks({10 * 75}), control);
-    player->open();
+    player->open({});
     player->play();
     // The stream is there, waiting for the drive's first reads.
     QVERIFY(m_server.waitForStreams(true));

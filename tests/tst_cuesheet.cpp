@@ -1,7 +1,7 @@
 // The audio tracks a cue sheet yields: which files, from which sector, how many, in which byte
 // order, with which gaps, and what is left out and why.
 
-#include "cdaudio/CueSheet.h"
+#include "cdaudio/cue/CueSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,8 @@
 #include <cstdio>
 
 namespace {
-// What the process writes on its standard error while it lives: libcue writes there itself, on
-// every sheet it cannot read.
+// What the process writes on its standard error while it lives: the reader writes nothing there,
+// however bad the sheet.
 class StderrCapture {
 public:
     StderrCapture() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {

@@ -6,6 +6,7 @@
 #include "disc/DiscFiles.h"
 #include "disc/DiscQuery.h"
 #include "disc/MMControl.h"
+#include "files/ThreadsLeftBehind.h"
 #include "support/RecordingDevice.h"
 #include "support/RecordingView.h"
 
@@ -111,7 +112,8 @@ private:
 struct Bench {
     QTemporaryDir root;
     std::shared_ptr<QStringList> commands = std::make_shared<QStringList>();
-    MMControl MMControl1{std::make_unique<RecordingDevice>(commands)};
+    std::shared_ptr<QList<DiscPlace>> places = std::make_shared<QList<DiscPlace>>();
+    MMControl MMControl1{std::make_unique<RecordingDevice>(commands, places)};
     RecordingView w;
     DiscController disc{w, MMControl1};
 
@@ -336,6 +338,7 @@ void DiscCommandsTest::commands() {
     const QString activityBefore = w.activityPane;
     const QString statusBefore = w.statusPane;
     bench.commands->clear();
+    bench.places->clear();
     w.boxes.clear();
     {
         const AsOrdinaryUser user(fixture == QLatin1String("image without permissions"));
@@ -352,6 +355,11 @@ void DiscCommandsTest::commands() {
     QCOMPARE(w.volumeLine, expand(volumeLine));
     QCOMPARE(w.discIn, discIn);
     QCOMPARE(bench.disc.LoadedImage(), expand(loadedImage));
+    // The device opens where the disc commands know the disc to be.
+    for (const DiscPlace& place : std::as_const(*bench.places)) {
+        QCOMPARE(place.cdPath, w.cdPath);
+        QCOMPARE(place.loadedImage, bench.disc.LoadedImage());
+    }
     QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
     // A disc that answers at once is not shown as waited for.
     QCOMPARE(w.waitingShown, QList<bool>());
@@ -409,7 +417,7 @@ void DiscCommandsTest::loadCdWithoutAThread() {
     QCOMPARE(bench.w.boxes, QStringList{QStringLiteral("Please insert the CD and try again.")});
     QVERIFY(bench.w.activityPane.endsWith(QStringLiteral("\r\nSearching CD...\r\nError")));
     QCOMPARE(shownState(bench.w), expectedState(NoDisc));
-    QVERIFY(DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::milliseconds(0)));
 
     // With threads to be had again, the disc loads.
     bench.trigger(QStringLiteral("mnuFileLoad"));

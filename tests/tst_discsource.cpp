@@ -1,7 +1,7 @@
 // What the CD audio device opens for CDPath and the loaded image: which cue sheet of the folder,
 // and the system's drive when the folder holds none.
 
-#include "cdaudio/DiscSource.h"
+#include "cdaudio/sources/DiscSource.h"
 
 #include <QDir>
 #include <QFile>

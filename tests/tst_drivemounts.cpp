@@ -1,6 +1,6 @@
 // The rule that tells an empty CD drive by its mount point, on mount tables the test writes.
 
-#include "cdaudio/DriveMounts.h"
+#include "files/DriveMounts.h"
 
 #include <QDir>
 #include <QFile>

@@ -177,14 +177,10 @@ void HostileFoldersTest::loadAndPlay() {
 
     RecordingView w;
     w.cdPath = cdPath;
-    const DiscController* loadedBy = nullptr;
-    auto capturing = std::make_unique<CapturingDevice>([&] {
-        return DiscPlace{w.cdPath, loadedBy->LoadedImage()};
-    });
+    auto capturing = std::make_unique<CapturingDevice>();
     CapturingDevice& device = *capturing;
     MMControl MMControl1(std::move(capturing));
     DiscController disc(w, MMControl1);
-    loadedBy = &disc;
     m_messages->clear();
     QElapsedTimer took;
     took.start();

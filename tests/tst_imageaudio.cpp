@@ -2,9 +2,9 @@
 // raw files in either byte order, sound files decoded at their level, gaps, files that fail part
 // way, and what opening a track costs.
 
-#include "cdaudio/ImageAudio.h"
-#include "cdaudio/PcmRing.h"
-#include "cdaudio/SpanReader.h"
+#include "cdaudio/playback/PcmRing.h"
+#include "cdaudio/sources/ImageAudio.h"
+#include "cdaudio/sources/SpanReader.h"
 #include "support/CdAudioMessages.h"
 
 #include <QFile>
@@ -419,7 +419,10 @@ void ImageAudioTest::openingATrackReadsItsHeaderAlone() {
     const qint64 read = bytesReadByThisThread() - before;
     QVERIFY2(reader, qPrintable(whyNot));
     QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("opening read %1 bytes").arg(read)));
-    QCOMPARE(reader->framesAvailable(), kSectors / 10 * kSectorFrames);
+    // And the track is there to play, from the span's first frame on.
+    QByteArray frames(kSectorFrames * 4, '\x7f');
+    QCOMPARE(reader->read(frames.data(), kSectorFrames), qint64(kSectorFrames));
+    QCOMPARE(frames, QByteArray(kSectorFrames * 4, '\0'));
 }
 
 void ImageAudioTest::anAbandonedPlayStops() {

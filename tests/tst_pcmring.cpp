@@ -1,4 +1,4 @@
-#include "cdaudio/PcmRing.h"
+#include "cdaudio/playback/PcmRing.h"
 
 #include <QScopeGuard>
 #include <QTest>

@@ -79,9 +79,10 @@ void StartupTest::reportAfterStartup() {
     QCOMPARE(form.InitFailures(), 1);
 
     // The device is set up but not opened: no command before the first disc command.
-    QVERIFY(control<MMControl>(&form, "MMControl1")->wait());
-    QCOMPARE(control<MMControl>(&form, "MMControl1")->property(45), 0);
-    QCOMPARE(control<MMControl>(&form, "MMControl1")->deviceType(), QStringLiteral("CDAudio"));
+    const MMControl* MMControl1 = control<MMControl>(&form, "MMControl1");
+    QCOMPARE(MMControl1->property("Wait"), QVariant(true));
+    QCOMPARE(MMControl1->property("45"), QVariant(0));
+    QCOMPARE(MMControl1->property("DeviceType"), QVariant(QStringLiteral("CDAudio")));
     QVERIFY(m_commands->isEmpty());
 }
 

@@ -1,9 +1,9 @@
 // How the audio output hands the read-ahead to the sound server's stream, against a stream of
 // the test's own that asks for whatever room the test says.
 
-#include "cdaudio/PcmRing.h"
 #include "cdaudio/output/PlaybackStream.h"
 #include "cdaudio/output/StreamFeeder.h"
+#include "cdaudio/playback/PcmRing.h"
 
 #include <QtTest>
 

@@ -7,6 +7,7 @@
 // share is gone.
 
 #include "disc/DiscQuery.h"
+#include "files/ThreadsLeftBehind.h"
 #include "support/Controls.h"
 #include "support/MirrorFolder.h"
 #include "support/RecordingDevice.h"
@@ -135,7 +136,7 @@ void UnansweringDiscTest::cleanup() {
     // The share's connection is lost: what waited for it fails, and its thread ends by itself.
     if (m_share)
         m_share->cutOff();
-    QVERIFY(DiscQuery::endThreadsLeftBehind(std::chrono::seconds(10)));
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(10)));
     QTRY_VERIFY2(threads() <= m_threadsBefore, qPrintable(QString::number(threads())));
     m_share.reset();
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -235,7 +236,7 @@ void UnansweringDiscTest::silentDiscFailsOnceAfterTheLimit() {
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Load CD took %1 ms").arg(took.elapsed())));
     // Were the program to end now, it would find the question still held by the share.
-    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+    QVERIFY(!ThreadsLeftBehind::endAll(std::chrono::milliseconds(0)));
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Please insert the CD and try again."));
     QCOMPARE(control<ConsolePane>(w, "Text1")->text(),
@@ -276,7 +277,7 @@ void UnansweringDiscTest::silentDiscAtPlayUnloadsOnce() {
     QVERIFY2(took.elapsed() >= kLimitMs && took.elapsed() < kLimitMs + kLateMs,
              qPrintable(QStringLiteral("Play took %1 ms").arg(took.elapsed())));
     // Were the program to end now, it would find the question still held by the share.
-    QVERIFY(!DiscQuery::endThreadsLeftBehind(std::chrono::milliseconds(0)));
+    QVERIFY(!ThreadsLeftBehind::endAll(std::chrono::milliseconds(0)));
     const QString activity = QStringLiteral("\r\nCD does not match loaded info!\r\nUnloading...done");
     QCOMPARE(control<ConsolePane>(w, "Text1")->text(), activityBefore + activity);
     QCOMPARE(control<ConsolePane>(w, "Text2")->text(),

@@ -9,6 +9,6 @@ public:
 
     virtual void setWait(bool wait) = 0;
     // The one setting the program names only by its number (45).
-    virtual void setProperty(int number, int value) = 0;
+    virtual void setNumberedProperty(int number, int value) = 0;
     virtual void setDeviceType(const QString& type) = 0;
 };

@@ -45,7 +45,7 @@ std::optional<Settings> StartupScript::readSettings(QString* failure) {
         return std::nullopt;
     }
     m_device.setWait(true);
-    m_device.setProperty(45, 0);
+    m_device.setNumberedProperty(45, 0);
     m_device.setDeviceType(QStringLiteral("CDAudio"));
     return values;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdaudio/DiscPlace.h"
+#include "cdaudio/sources/DiscPlace.h"
 
 #include <QString>
 
@@ -13,8 +13,10 @@ class CdAudioDevice {
 public:
     virtual ~CdAudioDevice() = default;
 
-    // Opens the drive and reads its table of contents; on an open device, reopens it.
-    virtual void open() = 0;
+    // Opens what place holds (the disc image of a cue sheet in CDPath's folder, or the CD in the
+    // drive that holds CDPath, else the CD in the system's default drive) and reads its table of
+    // contents; on an open device, reopens it.
+    virtual void open(const DiscPlace& place) = 0;
     // Plays the audio tracks in order, from the first audio track to the last.
     virtual void play() = 0;
     virtual void stop() = 0;
@@ -22,14 +24,9 @@ public:
     virtual void close() = 0;
 };
 
-// The program's device: at each open it plays what place (asked then, on the caller's thread)
-// holds, the disc image of a cue sheet in CDPath's folder or the CD in the drive that holds
-// CDPath, else the CD in the system's default drive.
-std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice(std::function<DiscPlace()> place);
-
-// The device that plays the system's default CD drive on the system's audio output.
+// The program's device, on the system's drives and audio output.
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice();
 
-// The device that plays source on the system's audio output: a CD drive's device (such as
-// "/dev/sr0") or the .cue file of a BIN/CUE disc image.
+// The device that plays source on the system's audio output, wherever it is opened: a CD
+// drive's device (such as "/dev/sr0") or the .cue file of a disc image.
 std::unique_ptr<CdAudioDevice> makeCdAudioDevice(const QString& source);

@@ -45,6 +45,12 @@ DiscQuery::Questions DiscController::questions() {
     return DiscQuery::Questions([this](bool waiting) { m_view.showWaiting(waiting); });
 }
 
+// The device opens what the disc commands know of the disc: CDPath and the loaded image.
+void DiscController::openDevice(const QString& cdPath) {
+    m_MMControl1.setPlace(DiscPlace{cdPath, m_LoadedImage});
+    device("Open");
+}
+
 void DiscController::loadCd() {
     if (m_running)
         return;
@@ -114,7 +120,7 @@ void DiscController::play() {
     const auto image = disc.ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (image && cdPath + *image == m_LoadedImage) {
         activityLine(QStringLiteral("Loading music..."));
-        device("Open");
+        openDevice(cdPath);
         activityAppend(QStringLiteral("done"));
         device("Play");
         m_view.showDiscState(DiscState::Playing);
@@ -138,7 +144,7 @@ void DiscController::reset() {
     statusLine(QStringLiteral("SCU -->GO"));
     activityAppend(QStringLiteral("done"));
     statusLine(QStringLiteral("SCU -->CDPLAY"));
-    device("Open");
+    openDevice(m_view.CDPath());
     device("Play");
     m_view.setActivity(QStringLiteral("Playing..."));
 }

@@ -12,7 +12,8 @@ class MMControl;
 // main window's view and giving the CD audio device its commands through MMControl1. Load CD
 // and Play ask the disc off the user-interface thread and wait for it with the window
 // painting (DiscQuery), all the questions of one command within one limit; no other disc
-// command begins meanwhile: one that comes then is not run.
+// command begins meanwhile: one called then returns at once, and the window runs it again once
+// this one has ended.
 class DiscController {
 public:
     DiscController(DiscView& view, MMControl& MMControl1);
@@ -34,6 +35,7 @@ private:
     void activityAppend(const QString& text);
     void statusLine(const QString& text);
     void device(const char* command);
+    void openDevice(const QString& cdPath);
 
     DiscView& m_view;
     MMControl& m_MMControl1;

@@ -1,9 +1,9 @@
 #include "disc/DiscFiles.h"
 
-#include "cdaudio/DriveMounts.h"
-#include "cdaudio/ImageSearch.h"
-#include "cdaudio/RegularFile.h"
 #include "disc/VolumeLabel.h"
+#include "files/DriveMounts.h"
+#include "files/ImageSearch.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>

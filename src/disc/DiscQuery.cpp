@@ -1,5 +1,7 @@
 #include "disc/DiscQuery.h"
 
+#include "files/ThreadsLeftBehind.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -23,41 +25,6 @@ struct Errand {
     // The loop the command waits in, while it does; the thread wakes it through its event
     // queue and never touches anything else of the command's.
     QEventLoop* waiting = nullptr;
-};
-
-// The question threads still running, so that the program's end can wait for them. Never
-// destroyed: a thread stuck in the file system may still count itself out during the program's
-// last steps.
-struct Running {
-    static Running& all() {
-        static auto* running = new Running;
-        return *running;
-    }
-
-    // Starts body on a thread of its own, and counts it once it runs; false when no thread could
-    // be made. The thread counts itself out under the same lock, so never before it is counted.
-    bool start(std::function<void()> body) {
-        const std::lock_guard lock(mutex);
-        try {
-            std::thread(std::move(body)).detach();
-        } catch (const std::system_error&) {
-            return false;
-        }
-        ++count;
-        return true;
-    }
-
-    void ended() {
-        {
-            const std::lock_guard lock(mutex);
-            --count;
-        }
-        none.notify_all();
-    }
-
-    std::mutex mutex;
-    std::condition_variable none;
-    int count = 0;
 };
 
 // The thread's whole work: what it captured is let go before it counts itself out, so that
@@ -91,12 +58,17 @@ bool Questions::runOffThread(std::function<void()> work) {
         return false;
     auto errand = std::make_shared<Errand>();
     // Owns the work and its copy of the errand, and ends by itself, however late.
-    const bool started = Running::all().start([errand, work = std::move(work)]() mutable {
-        answer(std::exchange(errand, nullptr), std::exchange(work, nullptr));
-        Running::all().ended();
-    });
-    if (!started)
+    // Owns the work and its copy of the errand, counts itself among the threads a disc may hold,
+    // and ends by itself, however late. A thread that cannot be made is a question unanswered.
+    try {
+        std::thread([errand, work = std::move(work),
+                     counted = std::make_unique<ThreadsLeftBehind::Counted>()]() mutable {
+            answer(std::exchange(errand, nullptr), std::exchange(work, nullptr));
+            counted.reset();
+        }).detach();
+    } catch (const std::system_error&) {
         return false;
+    }
 
     QEventLoop loop;
     m_noticeable.start();
@@ -123,12 +95,6 @@ bool Questions::runOffThread(std::function<void()> work) {
 void Questions::showWaiting(bool shown) {
     if (std::exchange(m_waitingShown, shown) != shown)
         m_showWaiting(shown);
-}
-
-bool endThreadsLeftBehind(std::chrono::milliseconds most) {
-    Running& running = Running::all();
-    std::unique_lock lock(running.mutex);
-    return running.none.wait_for(lock, most, [&running] { return running.count == 0; });
 }
 
 } // namespace DiscQuery

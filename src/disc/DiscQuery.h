@@ -12,8 +12,8 @@
 // command has ended. A disc can take seconds to answer (a drive spinning up) or never answer
 // (a network share whose server has gone): the questions of one command share one limit, and
 // once it has passed they count as unanswered; a question's thread is then left to end by
-// itself once the file system lets it go. That thread owns what it uses and never touches the
-// window.
+// itself once the file system lets it go (ThreadsLeftBehind). That thread owns what it uses and
+// never touches the window.
 namespace DiscQuery {
 
 // What one disc command may wait for the disc, all its questions together: long enough for a
@@ -54,9 +54,5 @@ private:
     bool m_waitingShown = false;
 };
 
-// For the program's end, before the application and the program's statics go: waits up to most
-// for every question thread to end. False when the file system still holds one: the program
-// must then end without destroying what that thread could touch once it is let go.
-[[nodiscard]] bool endThreadsLeftBehind(std::chrono::milliseconds most);
 
 } // namespace DiscQuery

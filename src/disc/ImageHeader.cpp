@@ -1,6 +1,6 @@
 #include "disc/ImageHeader.h"
 
-#include "cdaudio/RegularFile.h"
+#include "files/RegularFile.h"
 
 namespace ImageHeader {
 

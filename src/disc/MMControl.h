@@ -6,28 +6,24 @@
 #include <QObject>
 #include <QString>
 
-#include <map>
 #include <memory>
 
 // The main window's invisible multimedia control. The program only writes to it: three
-// settings made once at start-up and the device commands "Open", "Play", "Stop", "Close".
+// settings made once at start-up, kept as the control's properties ("Wait", "45",
+// "DeviceType"), and the device commands "Open", "Play", "Stop", "Close".
 class MMControl : public QObject, public CdAudioSetup {
     Q_OBJECT
 public:
     explicit MMControl(std::unique_ptr<CdAudioDevice> device, QObject* parent = nullptr);
 
     void setWait(bool wait) override;
-    void setProperty(int number, int value) override;
+    void setNumberedProperty(int number, int value) override;
     void setDeviceType(const QString& type) override;
+    // Where the disc is, for the next "Open": the disc commands set it before they open.
+    void setPlace(const DiscPlace& place) { m_place = place; }
     void setCommand(const QString& command);
-
-    bool wait() const { return m_wait; }
-    int property(int number) const;
-    QString deviceType() const { return m_deviceType; }
 
 private:
     std::unique_ptr<CdAudioDevice> m_device;
-    bool m_wait = false;
-    std::map<int, int> m_numbered;
-    QString m_deviceType;
+    DiscPlace m_place;
 };

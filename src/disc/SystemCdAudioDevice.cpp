@@ -1,17 +1,17 @@
 #include "disc/CdAudioDevice.h"
 
-#include "cdaudio/CdAudioPlayer.h"
-#include "cdaudio/DefaultCdDrive.h"
-#include "cdaudio/DiscSource.h"
+#include "cdaudio/playback/CdAudioPlayer.h"
+#include "cdaudio/sources/DefaultCdDrive.h"
+#include "cdaudio/sources/DiscSource.h"
 
 namespace {
 // The disc commands' device, played by the CD audio player.
 class SystemCdAudioDevice final : public CdAudioDevice {
 public:
-    SystemCdAudioDevice(std::function<DiscPlace()> place, std::function<QString(const DiscPlace&)> source)
-        : m_player(std::move(place), std::move(source)) {}
+    explicit SystemCdAudioDevice(std::function<QString(const DiscPlace&)> source)
+        : m_player(std::move(source)) {}
 
-    void open() override { m_player.open(); }
+    void open(const DiscPlace& place) override { m_player.open(place); }
     void play() override { m_player.play(); }
     void stop() override { m_player.stop(); }
     void close() override { m_player.close(); }
@@ -21,15 +21,11 @@ private:
 };
 } // namespace
 
-std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice(std::function<DiscPlace()> place) {
-    return std::make_unique<SystemCdAudioDevice>(
-        std::move(place), [](const DiscPlace& at) { return DiscSource::choose(at, defaultCdDrive); });
-}
-
 std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice() {
-    return std::make_unique<SystemCdAudioDevice>(nullptr, [](const DiscPlace&) { return defaultCdDrive(); });
+    return std::make_unique<SystemCdAudioDevice>(
+        [](const DiscPlace& at) { return DiscSource::choose(at, defaultCdDrive); });
 }
 
 std::unique_ptr<CdAudioDevice> makeCdAudioDevice(const QString& source) {
-    return std::make_unique<SystemCdAudioDevice>(nullptr, [source](const DiscPlace&) { return source; });
+    return std::make_unique<SystemCdAudioDevice>([source](const DiscPlace&) { return source; });
 }

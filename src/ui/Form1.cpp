@@ -24,10 +24,7 @@
 
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
     : QMainWindow(parent),
-      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice([this] {
-                                   return DiscPlace{m_CDPath, LoadedImage()};
-                               }),
-                               this)) {
+      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice(), this)) {
     createFace(*this);
     connectCommands();
     m_disc = std::make_unique<DiscController>(static_cast<DiscView&>(*this), *MMControl1);
@@ -131,8 +128,7 @@ void Form1::chooseAgainWhatCameMeanwhile() {
 bool Form1::load(QString* failure) {
     centreOnScreen(this);
     keepCentredOnShow(this);
-    m_VersionText = QString::fromLatin1(palvoVersion);
-    setPanelText(3, QStringLiteral("v") + m_VersionText);
+    setPanelText(3, QStringLiteral("v") + QString::fromLatin1(palvoVersion));
     StartupScript script(*this, *MMControl1);
     const auto settings = script.run(failure);
     if (!settings)

@@ -36,7 +36,6 @@ public:
 
     QString CDPath() const override { return m_CDPath; }
     void setCDPath(const QString& path) { m_CDPath = path; }
-    const QString& VersionText() const { return m_VersionText; }
     int InitFailures() const { return m_InitFailures; }
     QString LoadedImage() const;
 
@@ -80,7 +79,6 @@ private:
     QList<QPointer<QAction>> m_chosenMeanwhile;
     bool m_closeMeanwhile = false;
     QString m_CDPath;
-    QString m_VersionText;
     QString m_VideoMode;
     QString m_VideoValue1;
     QString m_VideoValue2;

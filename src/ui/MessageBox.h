@@ -10,6 +10,6 @@ inline constexpr const char* applicationTitle = "Palvo";
 
 void inform(QWidget* parent, const QString& text);
 void error(QWidget* parent, const QString& text);
-// Yes and No with a question mark, No the default; Escape answers No.
+// Yes and No with a question mark, No the default; only Yes or No answers it, never Escape.
 bool confirm(QWidget* parent, const QString& caption, const QString& text);
 } // namespace MessageBox

@@ -37,7 +37,6 @@ expected="$work/disc/expected.raw"
 audio_bytes=$(stat -c %s "$expected")
 mkdir -p "$work/program"
 cp "$folder/palvo" "$work/program/"
-ln -s "$folder/palvo-audio-output.so" "$work/program/"
 sed "s|^sample-disc/\r\?$|$work/disc/|" "$folder/Palvo.ini" >"$work/program/Palvo.ini"
 grep -q "^$work/disc/" "$work/program/Palvo.ini" || fail "Palvo.ini does not name the disc"
 

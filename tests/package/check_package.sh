@@ -82,7 +82,7 @@ missing=$(cd "$work/contents" && find . ! -type d | sed 's/^\.//' | while read -
     [ -e "$path" ] || [ -L "$path" ] || echo "$path"
 done)
 [ -z "$missing" ] || fail "not installed: $missing"
-for file in /usr/lib/palvo/palvo /usr/lib/palvo/palvo-audio-output.so /usr/lib/palvo/Palvo.ini /etc/palvo/Palvo.ini \
+for file in /usr/lib/palvo/palvo /usr/lib/palvo/Palvo.ini /etc/palvo/Palvo.ini \
     /usr/lib/palvo/readme.txt /usr/lib/palvo/faq.txt /usr/lib/palvo/compat.txt \
     "/usr/lib/palvo/sample-disc/palvo-sample (Track 1).bin" "/usr/lib/palvo/sample-disc/palvo-sample (Track 2).bin" \
     /usr/lib/palvo/sample-disc/palvo-sample.cue /usr/share/man/man6/palvo.6.gz \

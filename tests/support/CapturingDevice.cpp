@@ -1,11 +1,11 @@
 #include "support/CapturingDevice.h"
 
-#include "cdaudio/AudioPlayback.h"
-#include "cdaudio/CdReader.h"
-#include "cdaudio/DiscSource.h"
-#include "cdaudio/OpenDisc.h"
-#include "cdaudio/PcmRing.h"
-#include "cdaudio/SharedAudioOutput.h"
+#include "cdaudio/output/AudioPlayback.h"
+#include "cdaudio/playback/CdReader.h"
+#include "cdaudio/playback/PcmRing.h"
+#include "cdaudio/playback/SharedAudioOutput.h"
+#include "cdaudio/sources/DiscSource.h"
+#include "cdaudio/sources/OpenDisc.h"
 
 #include <QFile>
 
@@ -29,8 +29,7 @@ bool write(const QString& path, const QByteArray& bytes) {
 }
 } // namespace
 
-CapturingDevice::CapturingDevice(std::function<DiscPlace()> place)
-    : m_place(std::move(place)), m_ring(std::make_shared<PcmRing>(kCapacity)) {
+CapturingDevice::CapturingDevice() : m_ring(std::make_shared<PcmRing>(kCapacity)) {
     // The barrier opens a disc of its own, which opens without a word.
     const QString barrierCue = m_barrierDisc.filePath(QStringLiteral("barrier.cue"));
     write(m_barrierDisc.filePath(QStringLiteral("barrier.bin")), QByteArray(2352, '\0'));
@@ -52,9 +51,9 @@ CapturingDevice::~CapturingDevice() {
     m_output->release();
 }
 
-void CapturingDevice::open() {
+void CapturingDevice::open(const DiscPlace& place) {
     m_ring->reset();
-    m_reader->post(CdReader::Command::Open, 0, m_place());
+    m_reader->post(CdReader::Command::Open, 0, place);
 }
 
 void CapturingDevice::play() {

@@ -17,17 +17,17 @@ class PcmRing;
 class SharedAudioOutput;
 
 // The CD audio device as the program makes it, up to the sound: its reader thread chooses
-// what the window's place holds and reads it, as the program's device does, but the audio goes
+// what the place it is opened on holds and reads it, as the program's device does, but the audio goes
 // into a buffer that the test reads instead of to a sound server. The system's default drive
 // is the one named here, so that what is asked of it shows on any machine.
 class CapturingDevice : public CdAudioDevice {
 public:
     static constexpr const char* kDefaultDrive = "/dev/palvo-default-drive";
 
-    explicit CapturingDevice(std::function<DiscPlace()> place);
+    CapturingDevice();
     ~CapturingDevice() override;
 
-    void open() override;
+    void open(const DiscPlace& place) override;
     void play() override;
     void stop() override;
     void close() override;
@@ -43,7 +43,6 @@ private:
         int reached = 0;
     };
 
-    std::function<DiscPlace()> m_place;
     std::shared_ptr<PcmRing> m_ring;
     std::shared_ptr<SharedAudioOutput> m_output;
     std::shared_ptr<Barrier> m_barrier = std::make_shared<Barrier>();

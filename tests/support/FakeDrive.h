@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdaudio/AudioDrive.h"
+#include "cdaudio/sources/RawDrive.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,7 +12,7 @@
 
 // Stands in for a CD drive, which these machines do not have: audio tracks of generated audio,
 // whose reads fail as the test plans, take their time, or wait until the test lets them go.
-class FakeDrive final : public AudioDrive {
+class FakeDrive final : public RawDrive {
 public:
     static constexpr int kSectorBytes = 2352;
 

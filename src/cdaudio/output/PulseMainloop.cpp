@@ -4,7 +4,10 @@ PulseMainloop::PulseMainloop() : m_loop(pa_threaded_mainloop_new()) {
     if (!m_loop)
         return;
     pa_threaded_mainloop_set_name(m_loop, "Palvo CD audio");
-    m_running = pa_threaded_mainloop_start(m_loop) == 0;
+}
+
+void PulseMainloop::start() {
+    m_running = m_loop && pa_threaded_mainloop_start(m_loop) == 0;
 }
 
 PulseMainloop::~PulseMainloop() {

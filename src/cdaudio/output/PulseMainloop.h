@@ -4,7 +4,7 @@
 
 // libpulse's threaded main loop: the thread in which the sound server's connection and streams
 // live and their callbacks run, and the lock that any other thread holds while it touches them.
-// The thread starts with the loop and is joined when the loop goes. Lockable, for
+// The thread starts when its owner is whole (start) and is joined when the loop goes. Lockable, for
 // std::lock_guard; never to be locked from the loop's own thread, whose callbacks hold the lock.
 class PulseMainloop {
 public:
@@ -15,6 +15,9 @@ public:
     PulseMainloop(const PulseMainloop&) = delete;
     PulseMainloop& operator=(const PulseMainloop&) = delete;
 
+    // Starts the thread: last in its owner's constructor, since the thread's callbacks may
+    // touch any of the owner's members.
+    void start();
     // False when the loop or its thread could not be made.
     bool isRunning() const { return m_running; }
     pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(m_loop); }

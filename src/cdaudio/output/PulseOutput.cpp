@@ -1,8 +1,10 @@
 #include "cdaudio/output/PulseOutput.h"
 
 #include "cdaudio/CdAudioLog.h"
-#include "cdaudio/PcmFeed.h"
+#include "cdaudio/CdFormat.h"
+#include "cdaudio/output/PcmFeed.h"
 #include "cdaudio/output/PlaybackStream.h"
+#include "core/Version.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +15,7 @@
 #include <mutex>
 
 namespace {
-constexpr uint32_t kRate = 44100;
+constexpr uint32_t kRate = CdFormat::kSampleRate;
 
 constexpr uint32_t bytesFor(uint32_t ms) {
     return kRate * ms / 1000 * StreamFeeder::kFrameBytes;
@@ -29,8 +31,6 @@ constexpr uint32_t kSinkBytes = bytesFor(25);
 // While the read-ahead cannot fill the stream's room, the output looks again this often: the
 // first sample waits for it when the disc is slow to start.
 constexpr pa_usec_t kLookAgainUsec = 10 * PA_USEC_PER_MSEC;
-
-constexpr char kAppId[] = "io.github.palvo.Palvo";
 
 pa_buffer_attr bufferAttributes() {
     pa_buffer_attr attributes;
@@ -69,7 +69,9 @@ private:
 };
 } // namespace
 
-PulseOutput::PulseOutput(std::shared_ptr<PcmFeed> feed) : m_feed(std::move(feed)) {}
+PulseOutput::PulseOutput(std::shared_ptr<PcmFeed> feed) : m_feed(std::move(feed)) {
+    m_mainloop.start();
+}
 
 PulseOutput::~PulseOutput() {
     if (!isRunning())
@@ -106,8 +108,8 @@ void PulseOutput::connectLocked() {
     // A stream of a lost connection is lost with it.
     endStream();
     PulseProplist properties(pa_proplist_new());
-    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, kAppId);
-    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, kAppId);
+    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, palvoAppId);
+    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, palvoAppId);
     // The version that the program set for itself, which the server shows beside its streams.
     const QByteArray version = QCoreApplication::applicationVersion().toUtf8();
     if (!version.isEmpty())
@@ -142,7 +144,7 @@ void PulseOutput::goOn() {
 }
 
 void PulseOutput::openStream() {
-    const pa_sample_spec cd{PA_SAMPLE_S16LE, kRate, 2};
+    const pa_sample_spec cd{PA_SAMPLE_S16LE, kRate, CdFormat::kChannels};
     PulseProplist properties(pa_proplist_new());
     pa_proplist_sets(properties.get(), PA_PROP_MEDIA_ROLE, "music");
     m_stream.reset(pa_stream_new_with_proplist(m_context.get(), "CD audio", &cd, nullptr, properties.get()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdaudio/AudioPlayback.h"
+#include "cdaudio/output/AudioPlayback.h"
 #include "cdaudio/output/PulseHandles.h"
 #include "cdaudio/output/PulseMainloop.h"
 #include "cdaudio/output/StreamFeeder.h"

@@ -1,6 +1,6 @@
 #include "cdaudio/output/StreamFeeder.h"
 
-#include "cdaudio/PcmFeed.h"
+#include "cdaudio/output/PcmFeed.h"
 #include "cdaudio/output/PlaybackStream.h"
 
 #include <QByteArray>

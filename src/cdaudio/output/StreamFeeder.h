@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cdaudio/CdFormat.h"
+
 #include <QtGlobal>
 
 class PcmFeed;
@@ -12,8 +14,8 @@ class PlaybackStream;
 // for the rest of the track.
 class StreamFeeder {
 public:
-    static constexpr qsizetype kFrameBytes = 4;
-    static constexpr qsizetype kPrimeBytes = 44100 * kFrameBytes;
+    static constexpr qsizetype kFrameBytes = CdFormat::kFrameBytes;
+    static constexpr qsizetype kPrimeBytes = CdFormat::kSampleRate * kFrameBytes;
 
     // What the output does next.
     enum class Next {

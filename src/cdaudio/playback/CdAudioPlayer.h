@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cdaudio/playback/CdReader.h"
+#include "cdaudio/sources/DiscPlace.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class PcmRing;
+class SharedAudioOutput;
+
+// The CD audio device: reads the audio tracks of a drive or image on its own reader thread and
+// plays them on the system's sound server through its audio output. Its commands only
+// queue work, end what plays and silence the output, so they return at once whatever the drive
+// or the sound server does. Until the first Open it holds nothing but its source: a program that
+// never plays a CD starts no thread and opens neither the drive nor a connection to the sound
+// server.
+class CdAudioPlayer {
+public:
+    // At each open, source names the drive or .cue to open for the place given, on the reader
+    // thread, and opener opens that (openDiscAudio when not given).
+    explicit CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener = nullptr);
+    // Silences the output and lets go of the sound server at once; the reader thread ends, or is
+    // left behind to end by itself (ThreadsLeftBehind).
+    ~CdAudioPlayer();
+    CdAudioPlayer(const CdAudioPlayer&) = delete;
+    CdAudioPlayer& operator=(const CdAudioPlayer&) = delete;
+
+    // Opens the drive or image for place and reads its table of contents; on an open device,
+    // reopens it.
+    void open(const DiscPlace& place);
+    // Plays the audio tracks in order, from the first audio track to the last.
+    void play();
+    void stop();
+    // Releases the drive or image, so that a later open succeeds.
+    void close();
+
+private:
+    void startUp();
+    // Ends what plays, read ahead and heard alike; returns the next session.
+    quint64 endSession();
+
+    CdReader::SourceLookup m_source;
+    CdReader::DiscOpener m_opener;
+    std::shared_ptr<PcmRing> m_ring;
+    std::shared_ptr<SharedAudioOutput> m_output;
+    std::unique_ptr<CdReader> m_reader;
+};
