@@ -5,6 +5,7 @@
 
 #include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
+#include "files/ThreadsLeftBehind.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/Controls.h"
 #include "support/MemoryUse.h"
@@ -61,14 +62,25 @@ private Q_SLOTS:
 
 private:
     void discCycle(Form1& w);
+    void settle();
 
     const quint32 m_seed = randomSeed();
+    // The threads of the program when no disc question is under way.
+    int m_threadsIdle = 0;
     QRandomGenerator m_random{m_seed};
 };
 
 void SoakTest::cleanup() {
     if (QTest::currentTestFailed())
         qWarning("The random delays came from seed %u: PALVO_SOAK_SEED=%u replays them", m_seed, m_seed);
+}
+
+// Before the heap is measured: the disc questions' threads, which end on their own a moment
+// after they have answered, have ended and given back what they held.
+void SoakTest::settle() {
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
+    QTRY_COMPARE_WITH_TIMEOUT(threads(), m_threadsIdle, 5000);
+    QCoreApplication::processEvents();
 }
 
 void SoakTest::discCycle(Form1& w) {
@@ -99,10 +111,11 @@ void SoakTest::discCommandsKeepMemoryFlat() {
         control<ConsolePane>(&w, "Text2")->clear();
         commands->clear();
     };
+    m_threadsIdle = threads();
     for (int cycle = 0; cycle < kWarmUpCycles; ++cycle)
         discCycle(w);
     emptyPanes();
-    QCoreApplication::processEvents();
+    settle();
     qint64 heapBefore = MemoryUse::heapInUse();
     qint64 residentBefore = MemoryUse::residentBytes();
 
@@ -117,7 +130,7 @@ void SoakTest::discCommandsKeepMemoryFlat() {
         // Qt settles some caches of its own during the first rounds; a leak of ours shows as
         // growth over the second half as much as over the first.
         if (cycle == kCycles / 2) {
-            QCoreApplication::processEvents();
+            settle();
             heapBefore = MemoryUse::heapInUse();
             residentBefore = MemoryUse::residentBytes();
         }
@@ -132,7 +145,7 @@ void SoakTest::discCommandsKeepMemoryFlat() {
     QCOMPARE(commands->size(), kPaneClearEvery * 8);
 
     emptyPanes();
-    QCoreApplication::processEvents();
+    settle();
     const qint64 heapGrowth = MemoryUse::heapInUse() - heapBefore;
     const qint64 residentGrowth = MemoryUse::residentBytes() - residentBefore;
     qInfo("%d cycles in %lld ms; over the second half heap %s, resident %s", kCycles, took.elapsed(),

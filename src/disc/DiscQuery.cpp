@@ -57,7 +57,6 @@ bool Questions::runOffThread(std::function<void()> work) {
     if (m_limit.remainingTime() <= 0)
         return false;
     auto errand = std::make_shared<Errand>();
-    // Owns the work and its copy of the errand, and ends by itself, however late.
     // Owns the work and its copy of the errand, counts itself among the threads a disc may hold,
     // and ends by itself, however late. A thread that cannot be made is a question unanswered.
     try {
