@@ -10,6 +10,7 @@
 #include "support/DeviceCommands.h"
 #include "support/FakeDrive.h"
 #include "support/SlowCue.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,9 +41,7 @@ QByteArray cueWith(const QByteArray& tracks) {
     return "FILE \"disc.bin\" BINARY\n" + tracks;
 }
 
-int threads() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using TestSupport::threads;
 
 // Whether the process has loaded a library whose file name starts with name. Asks the loader
 // itself, which answers under its lock: /proc/self/maps, read while another thread maps a library,

@@ -24,9 +24,7 @@ const QByteArray header = QByteArray("SEGA SEGASATURN ").repeated(16);
 constexpr qint64 kLimitMs = std::chrono::milliseconds(DiscQuery::kLongestWait).count();
 constexpr qint64 kLateMs = 3000;
 
-int threads() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using TestSupport::threads;
 
 bool writeImage(const QString& folder) {
     QFile file(folder + QStringLiteral("/game.bin"));

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,19 @@ void copyShippedSettings(const QString& folder) {
     QFile::remove(target);
     QFile::copy(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"), target);
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+int threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QString readPane(QObject* pane) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
+}
+
+bool toolsRequired() {
+    return qEnvironmentVariable("CI") == QLatin1String("true") || qEnvironmentVariableIntValue("PALVO_REQUIRE_TOOLS") != 0;
 }
 
 } // namespace TestSupport
