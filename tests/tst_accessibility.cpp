@@ -148,7 +148,7 @@ void AccessibilityTest::cleanup() {
 }
 
 void AccessibilityTest::loadMainWindow() {
-    QVERIFY(QDir::setCurrent(QStringLiteral(PALVO_PROGRAM_DIR)));
+    QVERIFY(QDir::setCurrent(TestSupport::programDir()));
     QString failure;
     QVERIFY2(m_form->load(&failure), qPrintable(failure));
     m_form->show();

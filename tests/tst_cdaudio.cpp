@@ -225,7 +225,7 @@ void CdAudioTest::opensNothingWithoutADisc_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("no such drive") << QStringLiteral("/dev/palvo-no-such-drive");
     QTest::newRow("no such image") << m_temp.filePath(QStringLiteral("none.cue"));
-    QTest::newRow("a file that is no drive") << QStringLiteral(PALVO_SOURCE_DIR "/CMakeLists.txt");
+    QTest::newRow("a file that is no drive") << TestSupport::sourceDir() + QStringLiteral("/CMakeLists.txt");
 }
 
 void CdAudioTest::opensNothingWithoutADisc() {

@@ -112,8 +112,8 @@ private:
 };
 
 void CdAudioPlaybackTest::initTestCase() {
-    PALVO_REQUIRE_TOOL(NullSoundServer::installed(),
-                       "pulseaudio, parec and pactl are needed to play into a sound server: scripts/packages.sh test installs them");
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
     QVERIFY(m_temp.isValid());
     m_server.becomeDefault();
     QString error;

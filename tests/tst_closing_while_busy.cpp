@@ -41,8 +41,8 @@ private:
 };
 
 void ClosingWhileBusyTest::initTestCase() {
-    PALVO_REQUIRE_TOOL(NullSoundServer::installed(),
-                       "pulseaudio, parec and pactl are needed to play into a sound server: scripts/packages.sh test installs them");
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
     QVERIFY(m_temp.isValid());
     SampleDisc::Options options;
     options.audioSeconds = 30;

@@ -9,8 +9,8 @@
 #include "support/Controls.h"
 #include "support/MemoryUse.h"
 #include "support/NullSoundServer.h"
-#include "support/TestSupport.h"
 #include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
@@ -145,8 +145,8 @@ void SoakTest::discCommandsKeepMemoryFlat() {
 }
 
 void SoakTest::deviceGivesBackDescriptorsAndThreads() {
-    PALVO_REQUIRE_TOOL(NullSoundServer::installed(),
-                       "pulseaudio, parec and pactl are needed to play into a sound server: scripts/packages.sh test installs them");
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
     NullSoundServer server;
     server.becomeDefault();
     QString error;

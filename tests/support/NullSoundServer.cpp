@@ -1,5 +1,7 @@
 #include "support/NullSoundServer.h"
 
+#include "support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -89,7 +91,7 @@ bool NullSoundServer::run(const QString& program, const QStringList& arguments, 
 }
 
 QString NullSoundServer::serverScript() {
-    return QStringLiteral(PALVO_SOURCE_DIR "/tests/support/sound_server.sh");
+    return TestSupport::sourceDir() + QStringLiteral("/tests/support/sound_server.sh");
 }
 
 bool NullSoundServer::start(QString& error) {

@@ -27,6 +27,12 @@ void answerNextBox(SeenBox* seen, const QString& button = {});
 // it without answering would.
 void answerNextBoxAfterEscape(SeenBox* seen, const QString& button);
 
+// Where the build put what the tests use, found from the test program's own folder: the program
+// folder, the source tree, and the FUSE helper (empty when it was not built).
+QString programDir();
+QString sourceDir();
+QString mirrorFsProgram();
+
 // Writes the program's shipped Palvo.ini into a folder.
 void copyShippedSettings(const QString& folder);
 
@@ -43,11 +49,11 @@ bool toolsRequired();
 
 // Skips the test when a tool it needs is not installed, or fails it where tools are required.
 // The message says what to install.
-#define PALVO_REQUIRE_TOOL(installed, message)                                                     \
-    do {                                                                                           \
-        if (!(installed)) {                                                                        \
-            if (TestSupport::toolsRequired())                                                      \
-                QFAIL(message);                                                                    \
-            QSKIP(message);                                                                        \
-        }                                                                                          \
+#define PALVO_REQUIRE_TOOL(installed, message)                                                               \
+    do {                                                                                                     \
+        if (!(installed)) {                                                                                  \
+            if (TestSupport::toolsRequired())                                                                \
+                QFAIL(message);                                                                              \
+            QSKIP(message);                                                                                  \
+        }                                                                                                    \
     } while (false)
