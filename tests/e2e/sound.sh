@@ -1,18 +1,18 @@
 # A sound server of the test's own with one null sink, test_sink, whose monitor records exactly
-# what was played into it: PulseAudio, or PipeWire with its pulse server, its clock held at
-# 44.1 kHz so that CD audio passes bit for bit. Source it after display.sh and start_display,
-# whose runtime folder the server uses; set sound_server to pulseaudio or pipewire first. The
-# server is ended with the display. A recording that does not hold what it should is kept in
+# what was played into it: PulseAudio, or PipeWire with its pulse server, set up by
+# support/sound_server.sh as for the Qt Test programs. Source it after display.sh and
+# start_display, whose runtime folder the server uses; set sound_server to pulseaudio or pipewire
+# first. The server is ended with the display. A recording that does not hold what it should is kept in
 # $artifacts.
 
 sound_pids=()
+sound_server_script="$(dirname "${BASH_SOURCE[0]}")/../support/sound_server.sh"
 
 start_sound_server() {
     case "$sound_server" in
     pulseaudio)
-        pulseaudio --daemonize=no --system=false -n --exit-idle-time=-1 \
-            --load="module-null-sink sink_name=test_sink rate=44100 channels=2 norewinds=1" \
-            --load="module-native-protocol-unix auth-anonymous=1" >>"$work/pulseaudio.log" 2>&1 &
+        bash "$sound_server_script" pulseaudio --daemonize=no --exit-idle-time=-1 \
+            >>"$work/pulseaudio.log" 2>&1 &
         sound_pids=($!)
         ;;
     pipewire)
@@ -32,22 +32,11 @@ start_sound_server() {
     pids+=("${sound_pids[@]}")
     wait_for 100 pactl info || return 1
     if [ "$sound_server" = pipewire ]; then
-        # pw-metadata says nothing when the settings are not there yet: look until they hold it.
-        wait_for 50 pipewire_at_cd_rate || return 1
-        pactl load-module module-null-sink sink_name=test_sink rate=44100 channels=2 >/dev/null || return 1
+        bash "$sound_server_script" pipewire-sink >>"$work/pipewire-sink.log" 2>&1 || return 1
+    else
+        wait_for 50 bash -c "pactl list short sinks | grep -q test_sink" || return 1
+        pactl set-default-sink test_sink
     fi
-    wait_for 50 bash -c "pactl list short sinks | grep -q test_sink" || return 1
-    pactl set-default-sink test_sink
-}
-
-# Its clock at the CD's rate, and in cycles of 93 ms: without the real-time scheduling of a
-# desktop, on a machine this busy, PipeWire's default cycles of a few milliseconds now and then
-# come too late, and the sink then mixes a cycle of silence into whatever plays, paplay or Palvo.
-pipewire_at_cd_rate() {
-    pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null &&
-        pw-metadata -n settings 0 clock.force-quantum 4096 >/dev/null &&
-        pw-metadata -n settings | grep -q "key:'clock.force-rate' value:'44100'" &&
-        pw-metadata -n settings | grep -q "key:'clock.force-quantum' value:'4096'"
 }
 
 # As a crash ends it: at once, with no goodbye to its clients.

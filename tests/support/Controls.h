@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
@@ -21,6 +22,20 @@ template <class T> T* control(const QObject* window, const char* name) {
 template <class T, class W> T* control(const std::unique_ptr<W>& window, const char* name) {
     return control<T>(window.get(), name);
 }
+
+// The visible top-level window of the given kind, such as a dialog that a command opened, or
+// null when none is open.
+template <class Window> Window* openWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<Window*>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+// Replaces the text of a field by typing, as the user does: select all, then type (or delete,
+// for no text).
+void retype(QWidget* field, const QString& text);
 
 // The text of one of the main window's status bar panels, 1 to 3.
 inline QString panelText(const QObject* window, int panel) {

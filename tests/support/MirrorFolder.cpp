@@ -1,5 +1,7 @@
 #include "support/MirrorFolder.h"
 
+#include "support/TestSupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -21,7 +23,7 @@ constexpr int kEndMs = 5000;
 } // namespace
 
 MirrorFolder::MirrorFolder(const QString& folder, const QString& heldName, const QString& label) {
-    const QByteArray program(PALVO_MIRROR_FS);
+    const QByteArray program = QFile::encodeName(TestSupport::mirrorFsProgram());
     if (program.isEmpty() || ::access(program.constData(), X_OK) != 0) {
         m_error = QStringLiteral("mirror_fs was not built (libfuse3-dev is missing)");
         return;

@@ -1,5 +1,7 @@
 #include "support/NullSoundServer.h"
 
+#include "support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -88,16 +90,18 @@ bool NullSoundServer::run(const QString& program, const QStringList& arguments, 
     return true;
 }
 
+QString NullSoundServer::serverScript() {
+    return TestSupport::sourceDir() + QStringLiteral("/tests/support/sound_server.sh");
+}
+
 bool NullSoundServer::start(QString& error) {
     return m_kind == Kind::PulseAudio ? startPulseAudio(error) : startPipeWire(error);
 }
 
 bool NullSoundServer::startPulseAudio(QString& error) {
-    if (!run(QStringLiteral("pulseaudio"),
-             {QStringLiteral("--daemonize=yes"), QStringLiteral("--system=false"), QStringLiteral("-n"),
-              QStringLiteral("--exit-idle-time=20"), QStringLiteral("--log-target=stderr"),
-              QStringLiteral("--load=module-null-sink sink_name=test_sink rate=44100 channels=2 norewinds=1"),
-              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1")},
+    if (!run(QStringLiteral("bash"),
+             {serverScript(), QStringLiteral("pulseaudio"), QStringLiteral("--daemonize=yes"),
+              QStringLiteral("--exit-idle-time=20"), QStringLiteral("--log-target=stderr")},
              error))
         return false;
     if (!waitUntil([this] { return isRunning(); }, 5000)) {
@@ -118,8 +122,8 @@ QProcess* NullSoundServer::startPart(const QString& program, const QStringList& 
     return part.get();
 }
 
-// The steps that notes of this machine give: the bus, then pipewire, wireplumber and
-// pipewire-pulse in that order; the clock forced to 44.1 kHz; the null sink made and chosen.
+// The bus, then pipewire, wireplumber and pipewire-pulse in that order; then the script that the
+// end-to-end runs share holds the clock at 44.1 kHz and makes and chooses the null sink.
 bool NullSoundServer::startPipeWire(QString& error) {
     kill();
     auto& bus = m_parts.emplace_back(std::make_unique<QProcess>());
@@ -152,26 +156,7 @@ bool NullSoundServer::startPipeWire(QString& error) {
         error = QStringLiteral("pipewire-pulse does not answer: %1").arg(partsSaid());
         return false;
     }
-    // pw-metadata says nothing when the settings are not there yet: look until they hold it.
-    const auto atCdRate = [&] {
-        return run(QStringLiteral("pw-metadata"),
-                   {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
-                    QStringLiteral("clock.force-rate"), QStringLiteral("44100")},
-                   output) &&
-               run(QStringLiteral("pw-metadata"), {QStringLiteral("-n"), QStringLiteral("settings")},
-                   output) &&
-               output.contains(QLatin1String("key:'clock.force-rate' value:'44100'"));
-    };
-    if (!waitUntil(atCdRate, 5000) ||
-        !run(QStringLiteral("pactl"),
-             {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-              QStringLiteral("sink_name=test_sink"), QStringLiteral("rate=44100"),
-              QStringLiteral("channels=2")},
-             error) ||
-        !run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("test_sink")},
-             error))
-        return false;
-    return true;
+    return run(QStringLiteral("bash"), {serverScript(), QStringLiteral("pipewire-sink")}, error);
 }
 
 QString NullSoundServer::partsSaid() const {

@@ -47,6 +47,8 @@ public:
     QProcessEnvironment environment() const;
 
 private:
+    // The script that starts the server, and sets it up, for the end-to-end runs as well.
+    static QString serverScript();
     bool startPulseAudio(QString& error);
     bool startPipeWire(QString& error);
     // Starts a part of PipeWire, ended with the test if the test dies.

@@ -2,6 +2,7 @@
 
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -10,8 +11,8 @@
 namespace TestSupport {
 
 std::unique_ptr<Form1> startedForm(std::shared_ptr<QStringList> commands) {
-    if (!QDir::setCurrent(QStringLiteral(PALVO_PROGRAM_DIR)))
-        qFatal("cannot enter the program folder %s", PALVO_PROGRAM_DIR);
+    if (!QDir::setCurrent(programDir()))
+        qFatal("cannot enter the program folder %s", qPrintable(programDir()));
     auto form = std::make_unique<Form1>(std::make_unique<RecordingDevice>(std::move(commands)));
     QString failure;
     if (!form->load(&failure))

@@ -1,9 +1,11 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -57,8 +59,42 @@ void answerNextBoxAfterEscape(SeenBox* seen, const QString& button) {
 void copyShippedSettings(const QString& folder) {
     const QString target = QDir(folder).filePath(QStringLiteral("Palvo.ini"));
     QFile::remove(target);
-    QFile::copy(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"), target);
+    QFile::copy(sourceDir() + QStringLiteral("/program/Palvo.ini"), target);
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+int threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QString readPane(QObject* pane) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
+}
+
+namespace {
+QString fromTests(const char* relative) {
+    const QDir tests =
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return QDir::cleanPath(tests.absoluteFilePath(QString::fromUtf8(relative)));
+}
+} // namespace
+
+QString programDir() {
+    return fromTests(PALVO_PROGRAM_DIR_FROM_TESTS);
+}
+
+QString sourceDir() {
+    return fromTests(PALVO_SOURCE_DIR_FROM_TESTS);
+}
+
+QString mirrorFsProgram() {
+    return *PALVO_MIRROR_FS_FROM_TESTS ? fromTests(PALVO_MIRROR_FS_FROM_TESTS) : QString();
+}
+
+bool toolsRequired() {
+    return qEnvironmentVariable("CI") == QLatin1String("true") ||
+           qEnvironmentVariableIntValue("PALVO_REQUIRE_TOOLS") != 0;
 }
 
 } // namespace TestSupport

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace TestSupport {
@@ -25,7 +27,33 @@ void answerNextBox(SeenBox* seen, const QString& button = {});
 // it without answering would.
 void answerNextBoxAfterEscape(SeenBox* seen, const QString& button);
 
+// Where the build put what the tests use, found from the test program's own folder: the program
+// folder, the source tree, and the FUSE helper (empty when it was not built).
+QString programDir();
+QString sourceDir();
+QString mirrorFsProgram();
+
 // Writes the program's shipped Palvo.ini into a folder.
 void copyShippedSettings(const QString& folder);
 
+// The threads this process runs now.
+int threads();
+// What a screen reader reads out of a text pane: the whole text through its text interface.
+QString readPane(QObject* pane);
+
+// Whether a test whose tool is missing fails rather than skips: in CI (CI=true) and in the test
+// command (PALVO_REQUIRE_TOOLS=1), where a skip would pass what never ran.
+bool toolsRequired();
+
 } // namespace TestSupport
+
+// Skips the test when a tool it needs is not installed, or fails it where tools are required.
+// The message says what to install.
+#define PALVO_REQUIRE_TOOL(installed, message)                                                               \
+    do {                                                                                                     \
+        if (!(installed)) {                                                                                  \
+            if (TestSupport::toolsRequired())                                                                \
+                QFAIL(message);                                                                              \
+            QSKIP(message);                                                                                  \
+        }                                                                                                    \
+    } while (false)

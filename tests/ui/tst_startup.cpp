@@ -170,7 +170,7 @@ void StartupTest::largeSettingsFile() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         for (int i = 0; i < times; ++i)
             QCOMPARE(file.write(note), note.size());
-        QFile shipped(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"));
+        QFile shipped(TestSupport::sourceDir() + QStringLiteral("/program/Palvo.ini"));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         file.write("\r\n" + shipped.readAll());
     }

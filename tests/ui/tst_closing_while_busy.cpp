@@ -7,6 +7,7 @@
 #include "support/CdAudioMessages.h"
 #include "support/Controls.h"
 #include "support/NullSoundServer.h"
+#include "support/TestSupport.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -40,8 +41,8 @@ private:
 };
 
 void ClosingWhileBusyTest::initTestCase() {
-    if (!NullSoundServer::installed())
-        QSKIP("pulseaudio, parec and pactl are needed to play into a sound server");
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
     QVERIFY(m_temp.isValid());
     SampleDisc::Options options;
     options.audioSeconds = 30;

@@ -31,14 +31,6 @@
 #include <algorithm>
 
 namespace {
-template <typename Window> Window* openWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<Window*>(window); found && found->isVisible())
-            return found;
-    }
-    return nullptr;
-}
-
 // A text fits when the ink of its letters, drawn where the control draws it in the room it has,
 // stays within that room: a line of the font's height, centred from top to bottom, and placed
 // from the left or centred from left to right. Its advance after the last letter may reach beyond.

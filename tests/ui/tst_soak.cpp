@@ -11,6 +11,7 @@
 #include "support/MemoryUse.h"
 #include "support/NullSoundServer.h"
 #include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
@@ -36,9 +37,7 @@ int openDescriptors() {
     return entriesOf(QStringLiteral("/proc/self/fd"));
 }
 
-int threads() {
-    return entriesOf(QStringLiteral("/proc/self/task"));
-}
+using TestSupport::threads;
 
 // The device's cycles stop after a random while; a failing run can be replayed with its seed.
 quint32 randomSeed() {
@@ -159,8 +158,8 @@ void SoakTest::discCommandsKeepMemoryFlat() {
 }
 
 void SoakTest::deviceGivesBackDescriptorsAndThreads() {
-    if (!NullSoundServer::installed())
-        QSKIP("pulseaudio, parec and pactl are needed to play into a sound server");
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
     NullSoundServer server;
     server.becomeDefault();
     QString error;

@@ -19,20 +19,7 @@ namespace {
 const QColor offGrey(0xC0, 0xC0, 0xC0);
 
 CDOps* openDialog() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<CDOps*>(window); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-// Replaces the text of a field by typing, as the user does: select all, then type.
-void retype(QWidget* field, const QString& text) {
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
+    return openWindow<CDOps>();
 }
 
 // Runs an action that may open a message box, answers the box with its own OK button and
@@ -73,8 +60,6 @@ private Q_SLOTS:
     void steps();
     void reopeningShowsTheChosenPath();
     void customAsTheDirectoryTurnsCustomEntryOnAtTheNextOpening();
-    void onlyDoneCloses();
-    void mainWindowGoingAwayTakesTheDialog();
 
 private:
     std::shared_ptr<QStringList> m_commands = std::make_shared<QStringList>();
@@ -245,37 +230,6 @@ void CDOpsTest::customAsTheDirectoryTurnsCustomEntryOnAtTheNextOpening() {
     QCOMPARE(control<QComboBox>(dialog, "Combo1")->currentText(), QStringLiteral("CUSTOM"));
     QCOMPARE(customEntry(dialog), QStringLiteral("on"));
     QVERIFY(control<QLineEdit>(dialog, "Text1")->text().isEmpty());
-}
-
-void CDOpsTest::onlyDoneCloses() {
-    auto commands = std::make_shared<QStringList>();
-    Form1 w(std::make_unique<RecordingDevice>(commands));
-    w.setCDPath(QStringLiteral("E:\\"));
-    w.show();
-    control<QAction>(&w, "mnuOpsCD")->trigger();
-    QPointer<CDOps> dialog = openDialog();
-    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
-
-    QVERIFY(!dialog->close());
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::keyClick(control<QComboBox>(dialog, "Combo1"), Qt::Key_Escape);
-    QVERIFY(!w.close());
-    QVERIFY(dialog && dialog->isVisible());
-    QVERIFY(!takesInput(&w));
-    QVERIFY(commands->isEmpty());
-
-    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
-    QVERIFY(takesInput(&w));
-    QTRY_VERIFY(!dialog);
-}
-
-void CDOpsTest::mainWindowGoingAwayTakesTheDialog() {
-    auto* w = new Form1(std::make_unique<RecordingDevice>(m_commands));
-    control<QAction>(w, "mnuOpsCD")->trigger();
-    QPointer<CDOps> dialog = openDialog();
-    QVERIFY(dialog);
-    delete w;
-    QTRY_VERIFY(!dialog);
 }
 
 QTEST_MAIN(CDOpsTest)

@@ -85,19 +85,7 @@ QString nameOf(QObject* object) {
     return node ? node->text(QAccessible::Name) : QStringLiteral("(no interface)");
 }
 
-// What a screen reader reads out of a text pane: the whole text through its text interface.
-QString readPane(QObject* pane) {
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
-    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
-}
-
-template <typename Window> Window* openWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<Window*>(window); found && found->isVisible())
-            return found;
-    }
-    return nullptr;
-}
+using TestSupport::readPane;
 
 // Types into whatever has the keyboard focus, as the user does.
 void type(const QString& text) {
@@ -162,7 +150,7 @@ void AccessibilityTest::cleanup() {
 }
 
 void AccessibilityTest::loadMainWindow() {
-    QVERIFY(QDir::setCurrent(QStringLiteral(PALVO_PROGRAM_DIR)));
+    QVERIFY(QDir::setCurrent(TestSupport::programDir()));
     QString failure;
     QVERIFY2(m_form->load(&failure), qPrintable(failure));
     m_form->show();

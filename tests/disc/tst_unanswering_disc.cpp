@@ -35,9 +35,7 @@ constexpr int kSpinUpMs = 8000;
 // Late enough that a limit counted for each question, not for the whole command, would show.
 constexpr int kFirstAnswerMs = 5000;
 
-int threads() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using TestSupport::threads;
 
 bool writeImage(const QString& folder) {
     QFile file(folder + QStringLiteral("/game.bin"));

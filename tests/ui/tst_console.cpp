@@ -1,6 +1,7 @@
 #include "core/ConsoleText.h"
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
+#include "support/TestSupport.h"
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
@@ -16,11 +17,7 @@
 namespace {
 const QString crlf = QStringLiteral("\r\n");
 
-// What a screen reader reads out of a pane: the whole text through its text interface.
-QString readPane(ConsolePane* pane) {
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(pane)->textInterface();
-    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
-}
+using TestSupport::readPane;
 
 // Opens the pane's context menu as a right click does and clicks the item with the given text;
 // gives the texts of the menu's items, each with a star when it was enabled.

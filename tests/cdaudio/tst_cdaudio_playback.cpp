@@ -7,6 +7,7 @@
 #include "support/DeviceCommands.h"
 #include "support/FakeDrive.h"
 #include "support/NullSoundServer.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,9 +43,7 @@ qsizetype firstDifference(const QByteArray& a, const QByteArray& b) {
     return a.size() == b.size() ? -1 : size;
 }
 
-int threads() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using TestSupport::threads;
 
 // The CD audio device on a drive of the test's own.
 std::unique_ptr<CdAudioPlayer> playerOf(const QList<CdTrack>& tracks,
@@ -113,8 +112,8 @@ private:
 };
 
 void CdAudioPlaybackTest::initTestCase() {
-    if (!NullSoundServer::installed())
-        QSKIP("pulseaudio, parec and pactl are needed to play into a sound server");
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
     QVERIFY(m_temp.isValid());
     m_server.becomeDefault();
     QString error;
@@ -239,8 +238,10 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole_data() {
 // either server.
 void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
     QFETCH(bool, onPipeWire);
-    if (onPipeWire && !NullSoundServer::installed(NullSoundServer::Kind::PipeWire))
-        QSKIP("pipewire, wireplumber, pipewire-pulse and dbus-daemon are needed to play on PipeWire");
+    if (onPipeWire)
+        PALVO_REQUIRE_TOOL(NullSoundServer::installed(NullSoundServer::Kind::PipeWire),
+                           "pipewire, wireplumber, pipewire-pulse and dbus-daemon are needed to play on "
+                           "PipeWire: scripts/packages.sh test installs them");
     const auto backToPulseAudio = qScopeGuard([this] { m_server.becomeDefault(); });
     if (onPipeWire && !m_pipeWire) {
         m_pipeWire = std::make_unique<NullSoundServer>(NullSoundServer::Kind::PipeWire);

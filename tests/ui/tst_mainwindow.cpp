@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -45,12 +46,16 @@ private Q_SLOTS:
     void exitWithDisc();
     void closeRequestStopsTheDeviceOnce();
     void endOfSessionStopsTheDeviceOnce();
-    void dialogsHoldTheWindow_data();
+    void dialogsHoldTheWindow_data() { dialogs(); }
     void dialogsHoldTheWindow();
+    void mainWindowGoingAwayTakesTheDialog_data() { dialogs(); }
+    void mainWindowGoingAwayTakesTheDialog();
     void onlyThePanesTakeFocus();
     void volumeLabelShownAsWritten();
 
 private:
+    void dialogs();
+
     std::shared_ptr<QStringList> m_commands;
     std::unique_ptr<Form1> m_form;
 };
@@ -310,20 +315,27 @@ void MainWindowTest::endOfSessionStopsTheDeviceOnce() {
     QCOMPARE(*m_commands, (QStringList{"Stop", "Close"}));
 }
 
-void MainWindowTest::dialogsHoldTheWindow_data() {
+// The two windows a command opens above the main window: the command, the one button that
+// closes the window, and the control that has the keyboard when it opens.
+void MainWindowTest::dialogs() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("focused");
     QTest::newRow("CD options") << "mnuOpsCD"
-                                << "SSCommand1";
+                                << "SSCommand1"
+                                << "Combo1";
     QTest::newRow("About") << "mnuHelpAbout"
+                           << "Command1"
                            << "Command1";
 }
 
 // While the CD options dialog or the About window is open, it stays above the main window, which
-// takes no input, a close request included, and looks as it did; the dialog's button ends that.
+// takes no input, a close request included, and looks as it did. Only the dialog's button ends
+// that: not a close request, nor Escape.
 void MainWindowTest::dialogsHoldTheWindow() {
     QFETCH(QString, command);
     QFETCH(QString, button);
+    QFETCH(QString, focused);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QVERIFY(TestSupport::choose(m_form.get(), "mnuFileLoad"));
@@ -333,7 +345,7 @@ void MainWindowTest::dialogsHoldTheWindow() {
     const QImage before = m_form->grab().toImage();
 
     QVERIFY(TestSupport::choose(m_form.get(), qPrintable(command)));
-    auto* dialog = qobject_cast<QWidget*>(QApplication::activeModalWidget());
+    QPointer<QWidget> dialog = QApplication::activeModalWidget();
     QVERIFY(dialog);
     QVERIFY(dialog->windowHandle());
     QCOMPARE(dialog->windowHandle()->transientParent(), m_form->windowHandle());
@@ -350,12 +362,29 @@ void MainWindowTest::dialogsHoldTheWindow() {
     QTRY_VERIFY(std::any_of(activated.cbegin(), activated.cend(), [this](const QList<QVariant>& change) {
         return qvariant_cast<QWindow*>(change.at(0)) == m_form->windowHandle();
     }));
-    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+
+    QVERIFY(!dialog->close());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::keyClick(control<QWidget>(dialog, qPrintable(focused)), Qt::Key_Escape);
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(!takesInput(m_form.get()));
 
     QTest::mouseClick(control<QPushButton>(dialog, qPrintable(button)), Qt::LeftButton);
     QVERIFY(takesInput(m_form.get()));
+    QTRY_VERIFY(!dialog);
     // The keyboard is back in the main window.
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == m_form.get());
+}
+
+void MainWindowTest::mainWindowGoingAwayTakesTheDialog() {
+    QFETCH(QString, command);
+    m_form->show();
+    control<QAction>(m_form.get(), qPrintable(command))->trigger();
+    QPointer<QWidget> dialog = QApplication::activeModalWidget();
+    QVERIFY(dialog);
+    m_form.reset();
+    QTRY_VERIFY(!dialog);
 }
 
 void MainWindowTest::onlyThePanesTakeFocus() {

@@ -1,4 +1,5 @@
 #include "core/SettingsReader.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -177,7 +178,7 @@ void SettingsTest::refused() {
 }
 
 void SettingsTest::shippedFileIsAccepted() {
-    QFile shipped(QStringLiteral(PALVO_SOURCE_DIR "/program/Palvo.ini"));
+    QFile shipped(TestSupport::sourceDir() + QStringLiteral("/program/Palvo.ini"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     SettingsReader reader(shipped);
     const auto values = reader.read();

@@ -12,6 +12,7 @@
 #include "support/Controls.h"
 #include "support/StartedForm.h"
 #include "support/TestSupport.h"
+#include "ui/CDOps.h"
 #include "ui/ConsolePane.h"
 #include "ui/Form1.h"
 
@@ -157,17 +158,7 @@ QString shownLabel(const QString& cdPath) {
 }
 
 QWidget* openDialog() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("CDOps") && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-// Replaces the text of a field by typing, as the user does: select all, then type.
-void retype(QWidget* field, const QString& text) {
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
+    return openWindow<CDOps>();
 }
 
 bool writeImage(const QString& path, qint64 size) {

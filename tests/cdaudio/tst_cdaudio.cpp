@@ -13,6 +13,7 @@
 #include "support/DeviceCommands.h"
 #include "support/FakeDrive.h"
 #include "support/SlowCue.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,8 +43,7 @@ QByteArray cueWith(const QByteArray& tracks) {
     return "FILE \"disc.bin\" BINARY\n" + tracks;
 }
 
-int threads() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+using TestSupport::threads;
 }
 } // namespace
 
@@ -212,7 +212,7 @@ void CdAudioTest::opensNothingWithoutADisc_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("no such drive") << QStringLiteral("/dev/palvo-no-such-drive");
     QTest::newRow("no such image") << m_temp.filePath(QStringLiteral("none.cue"));
-    QTest::newRow("a file that is no drive") << QStringLiteral(PALVO_SOURCE_DIR "/CMakeLists.txt");
+    QTest::newRow("a file that is no drive") << TestSupport::sourceDir() + QStringLiteral("/CMakeLists.txt");
 }
 
 void CdAudioTest::opensNothingWithoutADisc() {

@@ -1,4 +1,5 @@
 #include "sample-disc/SampleDisc.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +154,7 @@ void SampleDiscTest::writesOneBinATrack() {
 }
 
 void SampleDiscTest::theBuildPutsTheSampleDiscInTheProgramFolder() {
-    const QString folder = QStringLiteral(PALVO_PROGRAM_DIR "/sample-disc/");
+    const QString folder = TestSupport::programDir() + QStringLiteral("/sample-disc/");
     SampleDisc::Options shipped;
     shipped.filePerTrack = true;
     const QByteArray data = readAll(folder + QStringLiteral("palvo-sample (Track 1).bin"));

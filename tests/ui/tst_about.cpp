@@ -14,11 +14,7 @@
 
 namespace {
 About* openAbout() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* about = qobject_cast<About*>(window); about && about->isVisible())
-            return about;
-    }
-    return nullptr;
+    return openWindow<About>();
 }
 
 const QString expectedText = QStringLiteral("\r\n"
@@ -38,8 +34,6 @@ private Q_SLOTS:
     void windowAndText();
     void textAppearsAfter800ms();
     void okBeforeTheTextClosesWithoutATick();
-    void onlyOkCloses();
-    void mainWindowGoingAwayTakesTheWindow();
 
 private:
     std::shared_ptr<QStringList> m_commands = std::make_shared<QStringList>();
@@ -140,36 +134,6 @@ void AboutTest::okBeforeTheTextClosesWithoutATick() {
     QTest::qWait(1200);
     QCOMPARE(ticks, 0);
     QVERIFY(!openAbout());
-}
-
-void AboutTest::onlyOkCloses() {
-    auto commands = std::make_shared<QStringList>();
-    Form1 w(std::make_unique<RecordingDevice>(commands));
-    w.show();
-    control<QAction>(&w, "mnuHelpAbout")->trigger();
-    QPointer<About> about = openAbout();
-    QTRY_COMPARE(QApplication::activeWindow(), about.data());
-
-    QVERIFY(!about->close());
-    QTest::keyClick(about, Qt::Key_Escape);
-    QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Escape);
-    QVERIFY(!w.close());
-    QVERIFY(about && about->isVisible());
-    QVERIFY(!takesInput(&w));
-    QVERIFY(commands->isEmpty());
-
-    QTest::keyClick(control<QPushButton>(about, "Command1"), Qt::Key_Space);
-    QVERIFY(takesInput(&w));
-    QTRY_VERIFY(!about);
-}
-
-void AboutTest::mainWindowGoingAwayTakesTheWindow() {
-    auto* w = new Form1(std::make_unique<RecordingDevice>(m_commands));
-    control<QAction>(w, "mnuHelpAbout")->trigger();
-    QPointer<About> about = openAbout();
-    QVERIFY(about);
-    delete w;
-    QTRY_VERIFY(!about);
 }
 
 QTEST_MAIN(AboutTest)

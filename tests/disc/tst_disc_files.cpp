@@ -2,10 +2,12 @@
 // "*.bin", and the label of the volume that holds CDPath.
 
 #include "disc/DiscFiles.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -177,8 +179,9 @@ void DiscFilesTest::volumeLabelOfALabelledVolume() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(4 * 1024 * 1024));
     }
-    if (!run(QStringLiteral("mke2fs"), {"-q", "-F", "-L", "GAME DISC 1", image}))
-        QSKIP("mke2fs is not available.");
+    PALVO_REQUIRE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("mke2fs")).isEmpty(),
+                       "mke2fs is needed to make a labelled volume: install e2fsprogs");
+    QVERIFY(run(QStringLiteral("mke2fs"), {"-q", "-F", "-L", "GAME DISC 1", image}));
     if (!run(QStringLiteral("mount"), {"-o", "loop", image, mountPoint}))
         QSKIP("A loop device cannot be mounted here.");
     const Unmount unmount{mountPoint};
