@@ -44,7 +44,6 @@ QByteArray cueWith(const QByteArray& tracks) {
 }
 
 using TestSupport::threads;
-}
 } // namespace
 
 class CdAudioTest : public QObject {
