@@ -2,11 +2,14 @@
 # Runs each fuzz target of the fuzz build for a bounded time, starting from the seed corpus kept
 # in fuzz/corpus/<target> (which it never writes to). New inputs go to build/fuzz/corpus, what
 # crashes, hangs or leaks to build/fuzz/artifacts. Any finding fails the run.
-# Usage: scripts/fuzz.sh [seconds per target, default 60]
+# Usage: scripts/fuzz.sh [seconds per target, default 60] [target...; default every target]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+shift $(($# > 0 ? 1 : 0))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(settings disc-search cue-sheet disc-source mount-table)
 build=build/fuzz
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
@@ -14,7 +17,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 passed=0
 failed=0
-for target in settings disc-search cue-sheet disc-source mount-table; do
+for target in "${targets[@]}"; do
     binary="$build/fuzz/fuzz_${target//-/_}"
     work="$build/corpus/$target"
     log="$build/fuzz-$target.log"

@@ -56,6 +56,21 @@ activate_main_window() {
 }
 main_window_active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
 
+# Opens the main window's File menu with its key and waits until the menu is on the display, so
+# that the key that follows reaches it and not the window.
+open_file_menu() {
+    xdotool key --clearmodifiers alt+f
+    wait_for 50 menu_open || fail "the File menu did not open"
+}
+menu_open() {
+    local shown
+    for shown in $(xdotool search --onlyvisible --class '^palvo$' 2>/dev/null); do
+        xprop -id "$shown" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DROPDOWN_MENU && return 0
+    done
+    return 1
+}
+menu_closed() { ! menu_open; }
+
 # For scripts that check something: a folder of their own for logs and files, a way to say
 # what failed with the logs beside it, and an end that tidies up whatever the outcome.
 work=$(mktemp -d)

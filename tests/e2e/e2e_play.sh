@@ -41,10 +41,9 @@ sed "s|^sample-disc/\r\?$|$work/disc/|" "$folder/Palvo.ini" >"$work/program/Palv
 grep -q "^$work/disc/" "$work/program/Palvo.ini" || fail "Palvo.ini does not name the disc"
 
 menu() {
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
+    open_file_menu
     xdotool key --clearmodifiers "$1"
-    sleep 0.3
+    wait_for 50 menu_closed || fail "the File menu stayed open after $1"
 }
 # Counts the lines Palvo has written on its standard error that hold $1.
 said() { grep -c "$1" "$work/palvo-stderr.log"; }
@@ -102,7 +101,7 @@ wait_for 50 bash -c "[ \$(stat -c %s '$work/unloaded.raw' 2>/dev/null || echo 0)
 coproc keys { xdotool -; }
 pids+=($keys_PID)
 echo "key --clearmodifiers alt+f" >&"${keys[1]}"
-sleep 0.3
+wait_for 50 menu_open || fail "the File menu did not open"
 unloaded_at=${EPOCHREALTIME/,/.}
 echo "key --clearmodifiers u" >&"${keys[1]}"
 wait_for 10 test "$(streams)" = 0 || fail "the stream stayed after Unload"
