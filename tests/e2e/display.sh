@@ -62,10 +62,12 @@ open_file_menu() {
     xdotool key --clearmodifiers alt+f
     wait_for 50 menu_open || fail "the File menu did not open"
 }
+# A menu is the program's one window that the window manager does not manage (Qt names it a
+# drop-down menu only the first time it opens).
 menu_open() {
     local shown
     for shown in $(xdotool search --onlyvisible --class '^palvo$' 2>/dev/null); do
-        xprop -id "$shown" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DROPDOWN_MENU && return 0
+        xwininfo -id "$shown" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     return 1
 }

@@ -63,8 +63,27 @@ void copyShippedSettings(const QString& folder) {
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+namespace {
+QStringList namesOfThreads() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        names << (name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed()) : QString());
+    }
+    return names;
+}
+} // namespace
+
 int threads() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    // Qt's own thread pool, which Qt uses for large image conversions while painting, starts a
+    // second thread when the first is busy and lets it go 30 s after its last task.
+    const QStringList names = namesOfThreads();
+    return int(names.size() - names.count(QStringLiteral("Thread (pooled)")));
+}
+
+QString threadNames() {
+    return namesOfThreads().join(QStringLiteral(", "));
 }
 
 QString readPane(QObject* pane) {

@@ -36,8 +36,10 @@ QString mirrorFsProgram();
 // Writes the program's shipped Palvo.ini into a folder.
 void copyShippedSettings(const QString& folder);
 
-// The threads this process runs now.
+// The threads this process runs now, Qt's pool threads left out, and the names of all of them, to
+// say which one a count has too many of.
 int threads();
+QString threadNames();
 // What a screen reader reads out of a text pane: the whole text through its text interface.
 QString readPane(QObject* pane);
 

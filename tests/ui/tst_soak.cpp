@@ -37,6 +37,7 @@ int openDescriptors() {
     return entriesOf(QStringLiteral("/proc/self/fd"));
 }
 
+using TestSupport::threadNames;
 using TestSupport::threads;
 
 // The device's cycles stop after a random while; a failing run can be replayed with its seed.
@@ -66,6 +67,7 @@ private:
     const quint32 m_seed = randomSeed();
     // The threads of the program when no disc question is under way.
     int m_threadsIdle = 0;
+    QString m_threadNamesIdle;
     QRandomGenerator m_random{m_seed};
 };
 
@@ -78,7 +80,13 @@ void SoakTest::cleanup() {
 // after they have answered, have ended and given back what they held.
 void SoakTest::settle() {
     QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
-    QTRY_COMPARE_WITH_TIMEOUT(threads(), m_threadsIdle, 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(threads() == m_threadsIdle,
+                              qPrintable(QStringLiteral("%1 threads now (%2), %3 at rest (%4)")
+                                             .arg(threads())
+                                             .arg(threadNames())
+                                             .arg(m_threadsIdle)
+                                             .arg(m_threadNamesIdle)),
+                              5000);
     QCoreApplication::processEvents();
 }
 
@@ -111,6 +119,7 @@ void SoakTest::discCommandsKeepMemoryFlat() {
         commands->clear();
     };
     m_threadsIdle = threads();
+    m_threadNamesIdle = threadNames();
     for (int cycle = 0; cycle < kWarmUpCycles; ++cycle)
         discCycle(w);
     emptyPanes();
