@@ -94,7 +94,7 @@ run_case() {
         xdotool key --clearmodifiers alt+f
         sleep 0.3
         xdotool key --clearmodifiers p
-        wait_for 100 test "$(streams)" = 1 || fail "the disc did not play"
+        wait_for 100 streams_are 1 || fail "the disc did not play"
     fi
     sleep "$settle"
     if [ "$playing" = yes ]; then

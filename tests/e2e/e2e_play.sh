@@ -45,8 +45,9 @@ menu() {
     xdotool key --clearmodifiers "$1"
     wait_for 50 menu_closed || fail "the File menu stayed open after $1"
 }
-# Counts the lines Palvo has written on its standard error that hold $1.
+# Counts the lines Palvo has written on its standard error that hold $1; whether there are $2.
 said() { grep -c "$1" "$work/palvo-stderr.log"; }
+said_times() { [ "$(said "$1")" = "$2" ]; }
 
 start_display || fail "the virtual display did not start"
 "$work/program/palvo" >"$work/palvo-stdout.log" 2>"$work/palvo-stderr.log" &
@@ -57,7 +58,7 @@ activate_main_window
 # 1. No server yet: Play is silent and says why. With a server, it plays the disc.
 xdotool key --clearmodifiers ctrl+l
 menu p
-wait_for 100 test "$(said 'No sound server')" = 1 || fail "Play without a sound server did not say why"
+wait_for 100 said_times 'No sound server' 1 || fail "Play without a sound server did not say why"
 menu u
 start_sound_server || fail "the sound server did not start"
 record disc
@@ -65,14 +66,14 @@ xdotool key --clearmodifiers ctrl+l
 menu p
 holds "$work/disc.raw" "$audio_bytes" $((audio_bytes + second / 2)) "$expected" ||
     fail "the recording does not hold the disc's audio, gaps and silence after it bit for bit"
-wait_for 50 test "$(streams)" = 0 || fail "the stream stayed after the disc had played"
+wait_for 50 streams_are 0 || fail "the stream stayed after the disc had played"
 stop_recording
 
 # 2. The server goes while the disc plays, and comes back.
 xdotool key --clearmodifiers ctrl+r
-wait_for 50 test "$(streams)" = 1 || fail "nothing played after Reset"
+wait_for 50 streams_are 1 || fail "nothing played after Reset"
 kill_sound_server || fail "the sound server did not end"
-wait_for 50 test "$(said 'went away')" = 1 || fail "Palvo did not say that the sound server went away"
+wait_for 50 said_times 'went away' 1 || fail "Palvo did not say that the sound server went away"
 start_sound_server || fail "the sound server did not start again"
 kill -0 "$palvo" 2>/dev/null || fail "Palvo ended with its sound server"
 record restarted
@@ -104,7 +105,7 @@ echo "key --clearmodifiers alt+f" >&"${keys[1]}"
 wait_for 50 menu_open || fail "the File menu did not open"
 unloaded_at=${EPOCHREALTIME/,/.}
 echo "key --clearmodifiers u" >&"${keys[1]}"
-wait_for 10 test "$(streams)" = 0 || fail "the stream stayed after Unload"
+wait_for 10 streams_are 0 || fail "the stream stayed after Unload"
 recorded=$(stat -c %s "$work/unloaded.raw")
 wait_for 50 bash -c "[ \$(stat -c %s '$work/unloaded.raw') -ge $((recorded + second)) ]" ||
     fail "nothing was recorded after Unload"

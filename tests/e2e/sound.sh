@@ -64,6 +64,8 @@ stop_recording() {
 }
 
 streams() { pactl list short sink-inputs | grep -c .; }
+# Whether the server plays $1 streams: for wait_for, which runs it anew each time it asks.
+streams_are() { [ "$(streams)" = "$1" ]; }
 
 # The byte where sound starts in a recording (its first frame that is not silence), or nothing.
 first_sound() {
