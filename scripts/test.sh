@@ -30,9 +30,13 @@ suite=$root/build/suite
 others_pid=
 finish() {
     local status=$?
-    [ -n "$others_pid" ] && kill -- -"$others_pid" 2>/dev/null
+    if [ -n "$others_pid" ]; then
+        kill -- -"$others_pid" 2>/dev/null || true
+    fi
     printf '%s\n' "== stage times" "${times[@]}"
-    [ -f "$suite/others.log" ] && grep '^built ' "$suite/others.log" | sed 's/^built /  (meanwhile) /'
+    if [ -f "$suite/others.log" ]; then
+        grep '^built ' "$suite/others.log" | sed 's/^built /  meanwhile: /' || true
+    fi
     printf '%-28s %4d s\n' total $((SECONDS - started))
     exit "$status"
 }
