@@ -91,8 +91,7 @@ run_case() {
     if [ "$playing" = yes ]; then
         xdotool key --clearmodifiers ctrl+l
         sleep 0.5
-        xdotool key --clearmodifiers alt+f
-        sleep 0.3
+        open_menu f
         xdotool key --clearmodifiers p
         wait_for 100 streams_are 1 || fail "the disc did not play"
     fi

@@ -56,11 +56,11 @@ activate_main_window() {
 }
 main_window_active() { [ "$(xdotool getactivewindow)" = "$window" ]; }
 
-# Opens the main window's File menu with its key and waits until the menu is on the display, so
-# that the key that follows reaches it and not the window.
-open_file_menu() {
-    xdotool key --clearmodifiers alt+f
-    wait_for 50 menu_open || fail "the File menu did not open"
+# Opens a menu of the main window by its access key and waits until the menu is on the display,
+# so that the key that follows reaches it and not the window.
+open_menu() {
+    xdotool key --clearmodifiers "alt+$1"
+    wait_for 50 menu_open || fail "the menu of Alt+$1 did not open"
 }
 # A menu is the program's one window that the window manager does not manage (Qt names it a
 # drop-down menu only the first time it opens).

@@ -17,7 +17,6 @@ palvo=$!
 pids+=($palvo)
 activate_main_window
 
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
 other_window_active() { [ "$(xdotool getactivewindow)" != "$window" ]; }
 property() { xprop -id "$1" "$2" 2>/dev/null; }
 # The windows from bottom to top, as decimal ids.
@@ -31,8 +30,7 @@ dialog_on_top_with_keyboard() {
 # Opens the dialog by its menu keys and checks what the window manager is told of it.
 open_dialog() {
     local name=$1
-    xdotool key --clearmodifiers "alt+$2"
-    wait_for 50 menu_open || fail "the menu for $name did not open"
+    open_menu "$2"
     xdotool key --clearmodifiers "$3"
     wait_for 50 other_window_active || fail "$name did not open with the keyboard"
     dialog=$(xdotool getactivewindow)

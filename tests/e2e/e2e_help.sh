@@ -35,10 +35,7 @@ pids+=($palvo)
 # The splash shows for 2.2 seconds before the main window.
 activate_main_window
 
-# The Help menu opens as a window of its own beside the main window.
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
-xdotool key --clearmodifiers alt+h
-wait_for 50 menu_open || fail "the Help menu did not open"
+open_menu h
 xdotool key --clearmodifiers r
 
 wait_for 100 test -s "$work/opened" || fail "the opener was not called"

@@ -32,7 +32,7 @@ activate_main_window
 
 # Keys wait while a command runs, so Play comes once Load CD has ended.
 xdotool key --clearmodifiers ctrl+l
-open_file_menu
+open_menu f
 xdotool key --clearmodifiers p
 wait_for 100 grep -q . "$work/stderr.log" || fail "the device said nothing of the sheet"
 # Then the program is closed, and whatever it still had to say is on its standard error.

@@ -41,7 +41,7 @@ sed "s|^sample-disc/\r\?$|$work/disc/|" "$folder/Palvo.ini" >"$work/program/Palv
 grep -q "^$work/disc/" "$work/program/Palvo.ini" || fail "Palvo.ini does not name the disc"
 
 menu() {
-    open_file_menu
+    open_menu f
     xdotool key --clearmodifiers "$1"
     wait_for 50 menu_closed || fail "the File menu stayed open after $1"
 }

@@ -35,15 +35,12 @@ ended_with() {
     [ "$status" = "$expected" ] || fail "the program ended with $status, expected $expected"
 }
 
-# A menu of the program is open when it has a window besides the main window.
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$palvo" | wc -l)" -gt 1 ]; }
 # The window with the keyboard is another than the main window.
 other_window_active() { [ "$(xdotool getactivewindow)" != "$window" ]; }
 
 # Opens a menu by its access key and chooses an item by its own.
 choose() {
-    xdotool key --clearmodifiers "alt+$1"
-    wait_for 50 menu_open || fail "the menu of Alt+$1 did not open"
+    open_menu "$1"
     xdotool key --clearmodifiers "$2"
 }
 
@@ -99,8 +96,7 @@ done
 # 2. File > Exit with no disc loaded ends at once.
 start_palvo
 activate_main_window
-xdotool key --clearmodifiers alt+f
-wait_for 50 menu_open || fail "the File menu did not open"
+open_menu f
 xdotool key --clearmodifiers x
 ended_with 0
 
