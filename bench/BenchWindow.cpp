@@ -2,9 +2,9 @@
 
 #include "Fixtures.h"
 
-#include "disc/CdAudioDevice.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "cdaudio/playback/CdAudioDevice.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
 
 #include <QCoreApplication>
 #include <QDir>

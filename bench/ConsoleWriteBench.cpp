@@ -4,7 +4,7 @@
 #include "BenchWindow.h"
 #include "Benchmarks.h"
 
-#include "ui/Form1.h"
+#include "ui/windows/Form1.h"
 
 #include <chrono>
 

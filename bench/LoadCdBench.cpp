@@ -5,7 +5,7 @@
 #include "Benchmarks.h"
 #include "Fixtures.h"
 
-#include "ui/Form1.h"
+#include "ui/windows/Form1.h"
 
 #include <QAction>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "BenchWindow.h"
 #include "Benchmarks.h"
 
-#include "ui/ConsolePane.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/desktop/Twips.h"
+#include "ui/pane/ConsolePane.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "BenchWindow.h"
 #include "Benchmarks.h"
 
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
 
 namespace {
 // A window of its own whose pane holds one session of lines; with the screenful below it holds

@@ -9,18 +9,18 @@
 #include "core/Console.h"
 #include "core/UnitReport.h"
 #include "core/Version.h"
-#include "ui/Centring.h"
-#include "ui/MainWindowFace.h"
+#include "ui/desktop/Centring.h"
+#include "ui/menus/MainMenus.h"
+#include "ui/windows/MainWindowLayout.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 namespace {
-class SkeletonWindow : public QMainWindow, private MainWindowFace, private Console {
+class SkeletonWindow : public QMainWindow, private Console {
 public:
-    SkeletonWindow() {
-        createFace(*this);
-        setPanelText(3, QStringLiteral("v") + QLatin1String(palvoVersion));
+    SkeletonWindow() : m_layout(*this), m_menus(*this) {
+        m_layout.setPanelText(3, QStringLiteral("v") + QLatin1String(palvoVersion));
         centreOnScreen(this);
         keepCentredOnShow(this);
         // The report that start-up writes, one write at a time as start-up writes it.
@@ -30,7 +30,10 @@ public:
     }
 
 private:
-    void ConsoleWrite(const QString& text, ConsoleMode mode) override { writePane(text, mode); }
+    void ConsoleWrite(const QString& text, ConsoleMode mode) override { m_layout.writePane(text, mode); }
+
+    MainWindowLayout m_layout;
+    MainMenus m_menus;
 };
 } // namespace
 

@@ -1,7 +1,8 @@
+#include "cdaudio/playback/CdAudioPlayer.h"
 #include "core/CommandLine.h"
 #include "core/Version.h"
 #include "files/ThreadsLeftBehind.h"
-#include "ui/Splash.h"
+#include "ui/windows/Startup.h"
 
 #include <QApplication>
 
@@ -30,13 +31,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the windows to the desktop's menu entry, which carries the name and the icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(palvoAppId));
-    // The splash releases itself once it has handed over to the main window.
-    auto* splash = new Splash;
-    if (!splash->load()) {
-        delete splash;
+    Startup startup([] { return CdAudioPlayer::forTheProgram(); });
+    if (!startup.begin())
         return 1;
-    }
-    splash->show();
     const int status = app.exec();
     // The main window has gone, and the CD audio device with it. A reader thread that a drive
     // still holds in a read, or a disc question that a silent mount still holds, would run on

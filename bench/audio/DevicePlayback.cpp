@@ -2,7 +2,7 @@
 
 #include "ProcessStats.h"
 #include "Spawn.h"
-#include "disc/CdAudioDevice.h"
+#include "cdaudio/playback/CdAudioPlayer.h"
 #include "disc/MMControl.h"
 
 #include <QEventLoop>
@@ -41,8 +41,16 @@ int playingStreams() {
 }
 
 void sendAll(MMControl& control, const QStringList& commands) {
-    for (const QString& command : commands)
-        control.setCommand(command);
+    for (const QString& command : commands) {
+        if (command == QLatin1String("Open"))
+            control.open({});
+        else if (command == QLatin1String("Play"))
+            control.play();
+        else if (command == QLatin1String("Stop"))
+            control.stop();
+        else
+            control.close();
+    }
 }
 } // namespace
 
@@ -53,7 +61,7 @@ int run(const QString& cue, int seconds, bool threads) {
     out << "rss_before_kb=" << ProcessStats::statusKb("VmRSS") << '\n';
 
     const double cpuBefore = ProcessStats::cpuSeconds();
-    MMControl control(makeCdAudioDevice(cue));
+    MMControl control(std::make_unique<CdAudioPlayer>([cue](const DiscPlace&) { return cue; }));
     const qint64 openNs = steadyNs();
     sendAll(control, {QStringLiteral("Open"), QStringLiteral("Play")});
     waitMs(seconds * 1000 + kPlayOutMs);

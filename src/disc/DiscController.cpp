@@ -35,20 +35,15 @@ void DiscController::statusLine(const QString& text) {
     m_view.ConsoleWrite(text, StatusNewLine);
 }
 
-void DiscController::device(const char* command) {
-    m_MMControl1.setCommand(QLatin1String(command));
-}
-
 // The questions of one command, which the window shows it is waiting for once the wait is one
 // the user notices.
 DiscQuery::Questions DiscController::questions() {
     return DiscQuery::Questions([this](bool waiting) { m_view.showWaiting(waiting); });
 }
 
-// The device opens what the disc commands know of the disc: CDPath and the loaded image.
-void DiscController::openDevice(const QString& cdPath) {
-    m_MMControl1.setPlace(DiscPlace{cdPath, m_LoadedImage});
-    device("Open");
+void DiscController::setState(DiscState state) {
+    m_state = state;
+    m_view.showDiscState(state);
 }
 
 void DiscController::loadCd() {
@@ -75,7 +70,7 @@ bool DiscController::loadSteps() {
 
     // A disc that does not answer in time is a drive that is not ready.
     DiscQuery::Questions disc = questions();
-    const QString cdPath = m_view.CDPath();
+    const QString cdPath = m_CDPath;
     const auto volume = disc.ask([cdPath] { return DiscFiles::volumeLabelOf(cdPath); });
     if (!volume)
         return false;
@@ -104,7 +99,7 @@ bool DiscController::loadSteps() {
     activityAppend(QStringLiteral("done"));
 
     m_view.showDiscPicture(true);
-    m_view.showDiscState(DiscState::DiscLoaded);
+    setState(DiscState::DiscLoaded);
     return true;
 }
 
@@ -113,39 +108,41 @@ void DiscController::play() {
         return;
     const Running running(m_running);
     statusLine(QStringLiteral("SCU -->CDPLAY"));
-    const QString cdPath = m_view.CDPath();
+    const QString cdPath = m_CDPath;
     // A drive that is not ready, or does not answer in time, holds no disc, so it cannot hold
     // the loaded one.
     DiscQuery::Questions disc = questions();
     const auto image = disc.ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (image && cdPath + *image == m_LoadedImage) {
         activityLine(QStringLiteral("Loading music..."));
-        openDevice(cdPath);
+        m_opened = DiscPlace{cdPath, m_LoadedImage};
+        m_MMControl1.open(m_opened);
         activityAppend(QStringLiteral("done"));
-        device("Play");
-        m_view.showDiscState(DiscState::Playing);
+        m_MMControl1.play();
+        setState(DiscState::Playing);
         return;
     }
     statusLine(QStringLiteral("SCU -->FAIL"));
     activityLine(QStringLiteral("CD does not match loaded info!"));
     activityLine(QStringLiteral("Unloading..."));
     activityAppend(QStringLiteral("done"));
-    m_view.showDiscState(DiscState::NoDisc);
+    setState(DiscState::NoDisc);
 }
 
+// Restarts what plays: the device opens the place that Play opened, whatever CDPath says now.
 void DiscController::reset() {
     if (m_running)
         return;
     statusLine(QStringLiteral("SCU -->RESET"));
     m_view.setActivity(QStringLiteral("Loading..."));
     activityLine(QStringLiteral("SCU reset..."));
-    device("Stop");
-    device("Close");
+    m_MMControl1.stop();
+    m_MMControl1.close();
     statusLine(QStringLiteral("SCU -->GO"));
     activityAppend(QStringLiteral("done"));
     statusLine(QStringLiteral("SCU -->CDPLAY"));
-    openDevice(m_view.CDPath());
-    device("Play");
+    m_MMControl1.open(m_opened);
+    m_MMControl1.play();
     m_view.setActivity(QStringLiteral("Playing..."));
 }
 
@@ -153,11 +150,11 @@ void DiscController::unload() {
     if (m_running)
         return;
     activityLine(QStringLiteral("Unloading..."));
-    device("Stop");
-    device("Close");
+    m_MMControl1.stop();
+    m_MMControl1.close();
     m_view.showDiscPicture(false);
     statusLine(QStringLiteral("System -->GO"));
     activityAppend(QStringLiteral("done"));
     m_view.setVolumeLine(QStringLiteral("CD Volume:  N/A"));
-    m_view.showDiscState(DiscState::NoDisc);
+    setState(DiscState::NoDisc);
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// The three disc states. No variable holds the state: the enabling of the File menu's disc
-// items and the status bar's first two panels show it.
+// The three disc states, which the game disc's owner holds and the main window shows: the
+// enabling of the File menu's disc items and the status bar's first two panels.
 enum class DiscState { NoDisc, DiscLoaded, Playing };

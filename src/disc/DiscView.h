@@ -6,9 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-// What the disc commands need of the main window: its console panes, status panels 1 and 2,
-// the volume line, the disc picture, the header listing, the drive or folder to search, and a
-// message box with an OK button.
+// What the disc commands need of a window: its console panes, status panels 1 and 2, the volume
+// line, the disc picture, the header listing, and a message box with an OK button.
 class DiscView : public Console {
 public:
     // Status bar panel 1: what the program is doing.
@@ -19,7 +18,6 @@ public:
     virtual void showDiscPicture(bool discIn) = 0;
     // Lists the image's first 100 bytes, which the disc commands have read, in the activity pane.
     virtual void DumpImageHeader(const QByteArray& header) = 0;
-    virtual QString CDPath() const = 0;
     // Shows, or stops showing, that a disc command is waiting for the disc: the user notices
     // the wait, and keys and clicks wait until it has ended.
     virtual void showWaiting(bool waiting) = 0;

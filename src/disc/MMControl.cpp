@@ -1,7 +1,5 @@
 #include "disc/MMControl.h"
 
-#include "cdaudio/CdAudioLog.h"
-
 #include <QVariant>
 
 MMControl::MMControl(std::unique_ptr<CdAudioDevice> device, QObject* parent)
@@ -21,15 +19,18 @@ void MMControl::setDeviceType(const QString& type) {
     setProperty("DeviceType", type);
 }
 
-void MMControl::setCommand(const QString& command) {
-    if (command == QLatin1String("Open"))
-        m_device->open(m_place);
-    else if (command == QLatin1String("Play"))
-        m_device->play();
-    else if (command == QLatin1String("Stop"))
-        m_device->stop();
-    else if (command == QLatin1String("Close"))
-        m_device->close();
-    else
-        qCWarning(lcCdAudio) << "Unknown device command" << command;
+void MMControl::open(const DiscPlace& place) {
+    m_device->open(place);
+}
+
+void MMControl::play() {
+    m_device->play();
+}
+
+void MMControl::stop() {
+    m_device->stop();
+}
+
+void MMControl::close() {
+    m_device->close();
 }

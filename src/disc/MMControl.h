@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cdaudio/playback/CdAudioDevice.h"
 #include "core/CdAudioSetup.h"
-#include "disc/CdAudioDevice.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +10,8 @@
 
 // The main window's invisible multimedia control. The program only writes to it: three
 // settings made once at start-up, kept as the control's properties ("Wait", "45",
-// "DeviceType"), and the device commands "Open", "Play", "Stop", "Close".
+// "DeviceType"), and the device commands Open, Play, Stop and Close, which it hands to the
+// device as they come. Open is given the place to open with it.
 class MMControl : public QObject, public CdAudioSetup {
     Q_OBJECT
 public:
@@ -19,11 +20,12 @@ public:
     void setWait(bool wait) override;
     void setNumberedProperty(int number, int value) override;
     void setDeviceType(const QString& type) override;
-    // Where the disc is, for the next "Open": the disc commands set it before they open.
-    void setPlace(const DiscPlace& place) { m_place = place; }
-    void setCommand(const QString& command);
+
+    void open(const DiscPlace& place);
+    void play();
+    void stop();
+    void close();
 
 private:
     std::unique_ptr<CdAudioDevice> m_device;
-    DiscPlace m_place;
 };

@@ -5,13 +5,13 @@
 #include "cdaudio/sources/CdDrive.h"
 #include "cdaudio/sources/DefaultCdDrive.h"
 #include "cdaudio/sources/DriveAudio.h"
-#include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "files/ThreadsLeftBehind.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/DeviceCommands.h"
 #include "support/FakeDrive.h"
+#include "support/FixedSourceDevice.h"
 #include "support/SlowCue.h"
 #include "support/TestSupport.h"
 
@@ -387,9 +387,10 @@ void CdAudioTest::everyCommandReturnsAtOnce() {
 
     for (const char* command : {"Open", "Play", "Stop", "Close"}) {
         m_messages->clear();
-        auto control = std::make_unique<MMControl>(kind == QLatin1String("system drive")
-                                                       ? makeSystemCdAudioDevice()
-                                                       : makeCdAudioDevice(source(kind)));
+        auto control =
+            std::make_unique<MMControl>(kind == QLatin1String("system drive")
+                                            ? std::unique_ptr<CdAudioDevice>(CdAudioPlayer::forTheProgram())
+                                            : makeCdAudioDevice(source(kind)));
         sendAtOnce(*control, before);
         if (before.contains(QStringLiteral("Open")))
             waitForTheOpen(kind);
@@ -431,8 +432,9 @@ void CdAudioTest::tellsWhatWentWrong() {
         QSKIP("This machine has a CD drive");
 
     m_messages->clear();
-    MMControl control(kind == QLatin1String("system drive") ? makeSystemCdAudioDevice()
-                                                            : makeCdAudioDevice(source(kind)));
+    MMControl control(kind == QLatin1String("system drive")
+                          ? std::unique_ptr<CdAudioDevice>(CdAudioPlayer::forTheProgram())
+                          : makeCdAudioDevice(source(kind)));
     sendAtOnce(control, commands);
     QTRY_VERIFY2(m_messages->contains(warning), qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }

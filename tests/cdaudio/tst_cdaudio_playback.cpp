@@ -1,11 +1,11 @@
 #include "cdaudio/playback/CdAudioPlayer.h"
 #include "cdaudio/sources/DriveAudio.h"
-#include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/DeviceCommands.h"
 #include "support/FakeDrive.h"
+#include "support/FixedSourceDevice.h"
 #include "support/NullSoundServer.h"
 #include "support/TestSupport.h"
 

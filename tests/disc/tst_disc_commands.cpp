@@ -108,7 +108,7 @@ private:
     bool m_changed = false;
 };
 
-// A disc folder in a temporary folder, and the disc commands on a view whose CDPath names it.
+// A disc folder in a temporary folder, and the disc commands, whose CDPath names it, on a view.
 struct Bench {
     QTemporaryDir root;
     std::shared_ptr<QStringList> commands = std::make_shared<QStringList>();
@@ -185,11 +185,11 @@ void change(Bench& bench, const QString& what) {
         const QString copy = bench.root.path() + QStringLiteral("/copy/");
         QVERIFY(QDir().mkpath(copy));
         QVERIFY(QFile::copy(folder + QStringLiteral("game.bin"), copy + QStringLiteral("game.bin")));
-        bench.w.cdPath = copy;
+        bench.disc.setCDPath(copy);
     } else if (what == QLatin1String("CDPath in other case")) {
         const QString otherCase = discFolder.toUpper();
         QVERIFY(QFile::link(discFolder, bench.root.path() + QLatin1Char('/') + otherCase));
-        bench.w.cdPath = bench.root.path() + QLatin1Char('/') + otherCase + QLatin1Char('/');
+        bench.disc.setCDPath(bench.root.path() + QLatin1Char('/') + otherCase + QLatin1Char('/'));
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown change ") + what));
     }
@@ -317,7 +317,7 @@ void DiscCommandsTest::commands() {
     QVERIFY(!cdPath.isEmpty());
     const QString label = bench.label();
     RecordingView& w = bench.w;
-    w.cdPath = cdPath;
+    bench.disc.setCDPath(cdPath);
     // Some history in both panes, which every command must keep.
     w.ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
     w.ConsoleWrite(QStringLiteral("Init..."), StatusAppend);
@@ -357,7 +357,7 @@ void DiscCommandsTest::commands() {
     QCOMPARE(bench.disc.LoadedImage(), expand(loadedImage));
     // The device opens where the disc commands know the disc to be.
     for (const DiscPlace& place : std::as_const(*bench.places)) {
-        QCOMPARE(place.cdPath, w.cdPath);
+        QCOMPARE(place.cdPath, bench.disc.CDPath());
         QCOMPARE(place.loadedImage, bench.disc.LoadedImage());
     }
     QCOMPARE(w.boxes, box.isEmpty() ? QStringList() : QStringList{box});
@@ -390,7 +390,7 @@ void DiscCommandsTest::loadsLargeImage() {
     QCOMPARE(image.write(header), header.size());
     QVERIFY(image.resize((qint64(2) << 30) + 4096));
     image.close();
-    bench.w.cdPath = bench.folder();
+    bench.disc.setCDPath(bench.folder());
 
     const qint64 before = bytesRead();
     QVERIFY(before >= 0);
@@ -407,7 +407,7 @@ void DiscCommandsTest::loadsLargeImage() {
 void DiscCommandsTest::loadCdWithoutAThread() {
     Bench bench;
     QCOMPARE(prepareDisc(bench, QStringLiteral("image")), bench.folder());
-    bench.w.cdPath = bench.folder();
+    bench.disc.setCDPath(bench.folder());
     {
         // No thread can be made while a new one asks for a stack larger than memory.
         const DefaultStack huge(std::numeric_limits<size_t>::max() / 4);

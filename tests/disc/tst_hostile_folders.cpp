@@ -176,11 +176,11 @@ void HostileFoldersTest::loadAndPlay() {
     const QString label = DiscFiles::volumeLabelOf(cdPath).value_or(QStringLiteral("?"));
 
     RecordingView w;
-    w.cdPath = cdPath;
     auto capturing = std::make_unique<CapturingDevice>();
     CapturingDevice& device = *capturing;
     MMControl MMControl1(std::move(capturing));
     DiscController disc(w, MMControl1);
+    disc.setCDPath(cdPath);
     m_messages->clear();
     QElapsedTimer took;
     took.start();

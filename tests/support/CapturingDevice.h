@@ -1,6 +1,6 @@
 #pragma once
 
-#include "disc/CdAudioDevice.h"
+#include "cdaudio/playback/CdAudioDevice.h"
 
 #include <QByteArray>
 #include <QString>

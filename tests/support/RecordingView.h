@@ -15,7 +15,6 @@ public:
     DiscState state = DiscState::NoDisc;
     QString volumeLine = QStringLiteral("CD Volume:  N/A");
     bool discIn = false;
-    QString cdPath;
     QList<QByteArray> listed;
     QStringList boxes;
     // Each time the commands showed, or stopped showing, that they wait for the disc.
@@ -46,7 +45,6 @@ public:
     void setVolumeLine(const QString& text) override { volumeLine = text; }
     void showDiscPicture(bool in) override { discIn = in; }
     void DumpImageHeader(const QByteArray& header) override { listed.append(header); }
-    QString CDPath() const override { return cdPath; }
     void showWaiting(bool waiting) override { waitingShown.append(waiting); }
     void inform(const QString& text) override { boxes.append(text); }
 };

@@ -3,7 +3,7 @@
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
-#include "ui/Form1.h"
+#include "ui/windows/Form1.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
-#include "ui/About.h"
-#include "ui/Form1.h"
+#include "ui/windows/About.h"
+#include "ui/windows/Form1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

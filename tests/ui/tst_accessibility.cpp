@@ -5,10 +5,10 @@
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
-#include "ui/About.h"
-#include "ui/CDOps.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/About.h"
+#include "ui/windows/CDOps.h"
+#include "ui/windows/Form1.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -124,6 +124,8 @@ private Q_SLOTS:
     void menuItemPressedByAScreenReaderAnswersAtOnce();
     void heldWindowTakesNoPress_data();
     void heldWindowTakesNoPress();
+    void loadErrorBoxHoldsTheWindow_data();
+    void loadErrorBoxHoldsTheWindow();
     void paneTextPieces_data();
     void paneTextPieces();
     void paneCaretAndSelection();
@@ -568,6 +570,58 @@ void AccessibilityTest::heldWindowTakesNoPress() {
     QVERIFY(!node->state().disabled);
     press();
     QTRY_VERIFY(shown() != released);
+}
+
+void AccessibilityTest::loadErrorBoxHoldsTheWindow_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Load CD") << QStringLiteral("mnuFileLoad");
+    QTest::newRow("Exit") << QStringLiteral("mnuFileExit");
+    QTest::newRow("About") << QStringLiteral("mnuHelpAbout");
+}
+
+// Load CD's error box holds the main window as every box does, though the command that shows it
+// is still under way: a screen reader reads the window's items as not enabled, and a press of
+// one runs nothing, neither under the box nor once the box has been answered.
+void AccessibilityTest::loadErrorBoxHoldsTheWindow() {
+    QFETCH(QString, item);
+    loadMainWindow();
+    m_form->setCDPath(QDir::current().filePath(QStringLiteral("no such disc/")));
+    QAccessibleInterface* node =
+        QAccessible::queryAccessibleInterface(control<QAction>(m_form, qPrintable(item)));
+    QVERIFY(node && node->actionInterface());
+
+    int boxes = 0;
+    bool readAsDisabled = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        if (++boxes == 1) {
+            node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCoreApplication::sendPostedEvents();
+            readAsDisabled = node->state().disabled;
+        }
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    poll.start();
+    control<QAction>(m_form, "mnuFileLoad")->trigger();
+    // Whatever the press left for later runs from the event queue once the command has ended.
+    bool drained = false;
+    QMetaObject::invokeMethod(
+        this, [&drained] { drained = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(drained);
+    poll.stop();
+
+    QVERIFY(readAsDisabled);
+    QCOMPARE(boxes, 1);
+    QVERIFY2(m_form->isVisible(), "the program ended");
+    QVERIFY(!openWindow<About>());
+    QCOMPARE(TestSupport::readPane(control<ConsolePane>(m_form.get(), "Text1"))
+                 .count(QStringLiteral("Searching CD...")),
+             1);
 }
 
 ConsolePane* AccessibilityTest::threeLinePane() {

@@ -1,8 +1,8 @@
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
-#include "ui/CDOps.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/CDOps.h"
+#include "ui/windows/Form1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

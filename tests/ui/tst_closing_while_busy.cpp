@@ -2,13 +2,13 @@
 // the sound server's stream, playing, or stuck on a sound server that has stopped answering.
 // The window goes at once, and the device lets go of the sound server as soon as it can.
 
-#include "disc/CdAudioDevice.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/CdAudioMessages.h"
 #include "support/Controls.h"
+#include "support/FixedSourceDevice.h"
 #include "support/NullSoundServer.h"
 #include "support/TestSupport.h"
-#include "ui/Form1.h"
+#include "ui/windows/Form1.h"
 
 #include <QAction>
 #include <QElapsedTimer>

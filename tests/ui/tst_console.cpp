@@ -2,8 +2,8 @@
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
 
 #include <QAccessible>
 #include <QApplication>

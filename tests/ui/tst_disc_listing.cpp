@@ -3,8 +3,8 @@
 #include "disc/ImageHeader.h"
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -12,9 +12,9 @@
 #include "support/Controls.h"
 #include "support/StartedForm.h"
 #include "support/TestSupport.h"
-#include "ui/CDOps.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/CDOps.h"
+#include "ui/windows/Form1.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -6,10 +6,10 @@
 #include "support/Controls.h"
 #include "support/RecordingDevice.h"
 #include "support/StartedForm.h"
-#include "ui/About.h"
-#include "ui/CDOps.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/windows/About.h"
+#include "ui/windows/CDOps.h"
+#include "ui/windows/Form1.h"
 
 #include <QAction>
 #include <QApplication>

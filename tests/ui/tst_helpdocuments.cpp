@@ -1,7 +1,7 @@
 // Where the help documents are looked for. The end-to-end run checks that the desktop's opener
 // gets them, from a program folder whose name a shell would misread.
 
-#include "ui/HelpDocuments.h"
+#include "ui/windows/HelpDocuments.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "support/RecordingDevice.h"
 #include "support/StartedForm.h"
 #include "support/TestSupport.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -3,17 +3,18 @@
 // emptied, stays where it was after a warm-up; the device gives back every file descriptor and
 // thread it took.
 
-#include "disc/CdAudioDevice.h"
 #include "disc/MMControl.h"
 #include "files/ThreadsLeftBehind.h"
 #include "sample-disc/SampleDisc.h"
 #include "support/Controls.h"
+#include "support/DeviceCommands.h"
+#include "support/FixedSourceDevice.h"
 #include "support/MemoryUse.h"
 #include "support/NullSoundServer.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
 
 #include <QAction>
 #include <QDir>
@@ -179,7 +180,7 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
     QVERIFY2(disc.ok(), qPrintable(disc.error));
 
     const auto command = [](MMControl& control, const char* name) {
-        control.setCommand(QLatin1String(name));
+        sendCommand(control, QLatin1String(name));
     };
     const auto playUntilHeard = [&](MMControl& control) {
         command(control, "Open");

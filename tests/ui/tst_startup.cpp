@@ -1,12 +1,15 @@
 #include "core/UnitReport.h"
+#include "disc/MMControl.h"
 #include "support/Controls.h"
 #include "support/MemoryUse.h"
 #include "support/RecordingDevice.h"
 #include "support/TestSupport.h"
-#include "ui/ConsolePane.h"
-#include "ui/Form1.h"
-#include "ui/Splash.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/Form1.h"
+#include "ui/windows/Splash.h"
+#include "ui/windows/Startup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,23 +192,30 @@ void StartupTest::largeSettingsFile() {
 // The splash hands over after its 2.2 seconds and is released. Beside the test program there
 // is no Palvo.ini, so the main window's load fails and says so in a box.
 void StartupTest::splashHandsOverAfterItsTime() {
-    QPointer<Splash> splash = new Splash;
-    QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(splash->windowFlags().testFlag(Qt::SplashScreen));
-    QCOMPARE(splash->size(), QSize(170, 112));
-    auto* timer = control<QTimer>(splash.data(), "Timer1");
-    QCOMPARE(timer->interval(), 2200);
-    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
-    QVERIFY(timer->isSingleShot());
-    auto* picture = splash->findChild<QLabel*>();
-    QVERIFY(picture);
-    QCOMPARE(picture->pixmap().size(), QSize(170, 112));
+    {
+        const std::unique_ptr<Splash> splash = std::make_unique<Splash>();
+        QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(splash->windowFlags().testFlag(Qt::SplashScreen));
+        QCOMPARE(splash->size(), QSize(170, 112));
+        auto* timer = control<QTimer>(splash.get(), "Timer1");
+        QCOMPARE(timer->interval(), 2200);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QVERIFY(timer->isSingleShot());
+        auto* picture = splash->findChild<QLabel*>();
+        QVERIFY(picture);
+        QCOMPARE(picture->pixmap().size(), QSize(170, 112));
+    }
 
-    QVERIFY(splash->load());
-    QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    Startup startup([this] { return std::make_unique<RecordingDevice>(m_commands); });
     QElapsedTimer shown;
     shown.start();
-    splash->show();
+    QVERIFY(startup.begin());
+    QCOMPARE(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    QPointer<QWidget> splash;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("Splash"))
+            splash = window;
+    QVERIFY(splash && splash->isVisible());
     TestSupport::SeenBox box;
     TestSupport::answerNextBox(&box, QStringLiteral("OK"));
     QTRY_VERIFY_WITH_TIMEOUT(box.seen, 10000);

@@ -5,7 +5,9 @@
 #include "cdaudio/playback/SharedAudioOutput.h"
 #include "cdaudio/sources/CdDrive.h"
 #include "cdaudio/sources/CdioLog.h"
+#include "cdaudio/sources/DefaultCdDrive.h"
 #include "cdaudio/sources/DiscAudio.h"
+#include "cdaudio/sources/DiscSource.h"
 #include "cdaudio/sources/OpenDisc.h"
 
 namespace {
@@ -16,6 +18,11 @@ constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSec
 CdAudioPlayer::CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener)
     : m_source(std::move(source)),
       m_opener(opener ? std::move(opener) : CdReader::DiscOpener(&openDiscAudio)) {}
+
+std::unique_ptr<CdAudioPlayer> CdAudioPlayer::forTheProgram() {
+    return std::make_unique<CdAudioPlayer>(
+        [](const DiscPlace& at) { return DiscSource::choose(at, defaultCdDrive); });
+}
 
 CdAudioPlayer::~CdAudioPlayer() {
     if (m_output)

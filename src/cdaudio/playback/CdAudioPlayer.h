@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdaudio/playback/CdAudioDevice.h"
 #include "cdaudio/playback/CdReader.h"
 #include "cdaudio/sources/DiscPlace.h"
 
@@ -17,25 +18,29 @@ class SharedAudioOutput;
 // or the sound server does. Until the first Open it holds nothing but its source: a program that
 // never plays a CD starts no thread and opens neither the drive nor a connection to the sound
 // server.
-class CdAudioPlayer {
+class CdAudioPlayer final : public CdAudioDevice {
 public:
     // At each open, source names the drive or .cue to open for the place given, on the reader
     // thread, and opener opens that (openDiscAudio when not given).
     explicit CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener = nullptr);
     // Silences the output and lets go of the sound server at once; the reader thread ends, or is
     // left behind to end by itself (ThreadsLeftBehind).
-    ~CdAudioPlayer();
+    ~CdAudioPlayer() override;
     CdAudioPlayer(const CdAudioPlayer&) = delete;
     CdAudioPlayer& operator=(const CdAudioPlayer&) = delete;
 
     // Opens the drive or image for place and reads its table of contents; on an open device,
     // reopens it.
-    void open(const DiscPlace& place);
+    void open(const DiscPlace& place) override;
     // Plays the audio tracks in order, from the first audio track to the last.
-    void play();
-    void stop();
+    void play() override;
+    void stop() override;
     // Releases the drive or image, so that a later open succeeds.
-    void close();
+    void close() override;
+
+    // The program's device: it plays the disc that DiscSource chooses for the place it is opened
+    // on, a disc image or a CD drive.
+    static std::unique_ptr<CdAudioPlayer> forTheProgram();
 
 private:
     void startUp();

@@ -1,6 +1,6 @@
-#include "ui/WindowSystem.h"
+#include "ui/desktop/WindowSystem.h"
 
-#include "ui/X11WindowSystem.h"
+#include "ui/desktop/X11WindowSystem.h"
 
 #include <QGuiApplication>
 

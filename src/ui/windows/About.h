@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class Form1;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -13,8 +12,8 @@ class QTimer;
 class About : public QWidget {
     Q_OBJECT
 public:
-    // The main window is its parent, so the window stays above it and goes with it.
-    explicit About(Form1* form);
+    // The main window is its owner, so the window stays above it and goes with it.
+    explicit About(QWidget* owner);
 
     // The text of Text1 as the window holds it: nine lines, each ended by CR LF.
     static QString text();

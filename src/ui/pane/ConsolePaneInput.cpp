@@ -1,7 +1,7 @@
 // What the user does to a console pane: keys that move the caret and select, the mouse, the
 // context menu, and the caret's blinking while the pane has the keyboard.
 
-#include "ui/ConsolePane.h"
+#include "ui/pane/ConsolePane.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "ui/MenuItemAccessible.h"
+#include "ui/menus/MenuItemAccessible.h"
 
-#include "ui/CommandGate.h"
+#include "ui/menus/CommandGate.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,33 +1,34 @@
-#include "ui/Form1.h"
+#include "ui/windows/Form1.h"
 
 #include "core/StartupScript.h"
 #include "core/Version.h"
-#include "disc/DiscController.h"
 #include "disc/ImageHeader.h"
-#include "ui/About.h"
-#include "ui/CDOps.h"
-#include "ui/Centring.h"
-#include "ui/ConsolePane.h"
-#include "ui/Fonts.h"
-#include "ui/HelpDocuments.h"
-#include "ui/MessageBox.h"
-#include "ui/WindowSystem.h"
+#include "disc/MMControl.h"
+#include "ui/desktop/Centring.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/desktop/WindowSystem.h"
+#include "ui/menus/CommandGate.h"
+#include "ui/pane/ConsolePane.h"
+#include "ui/windows/About.h"
+#include "ui/windows/CDOps.h"
+#include "ui/windows/HelpDocuments.h"
+#include "ui/windows/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QUrl>
 
 #include <utility>
 
 Form1::Form1(std::unique_ptr<CdAudioDevice> device, QWidget* parent)
-    : QMainWindow(parent),
-      MMControl1(new MMControl(device ? std::move(device) : makeSystemCdAudioDevice(), this)) {
-    createFace(*this);
+    : QMainWindow(parent), m_layout(*this), m_menus(*this),
+      MMControl1(new MMControl(std::move(device), this)),
+      m_gate(new CommandGate(
+          this, [this] { return isHeld(); }, [this] { return m_disc.isRunning(); })),
+      m_disc(static_cast<DiscView&>(*this), *MMControl1) {
     connectCommands();
-    m_disc = std::make_unique<DiscController>(static_cast<DiscView&>(*this), *MMControl1);
 }
 
 Form1::~Form1() {
@@ -45,20 +46,29 @@ void Form1::prepare() {
     }
 }
 
+// Every command runs through the gate: a menu item chosen, its shortcut, or a press through the
+// accessibility bus (which chooses the item through the gate first).
 void Form1::connectCommands() {
-    for (QAction* placeholder : {mnuFilePause, mnuOpsGame, mnuOpsVid, mnuOpsSnd})
-        connectCommand(placeholder, [this] { showPlaceholderMessage(); });
-    connectCommand(mnuOpsCon, [this] { showControlsMessage(); });
-    connectCommand(mnuOpsCD, [this] { openCdOptions(); });
-    connectCommand(mnuHelpAbout, [this] { openAbout(); });
-    connectCommand(mnuHelpRM, [this] { openHelpDocument(QStringLiteral("readme.txt")); });
-    connectCommand(mnuHelpFAQ, [this] { openHelpDocument(QStringLiteral("faq.txt")); });
-    connectCommand(mnuHelpCL, [this] { openHelpDocument(QStringLiteral("compat.txt")); });
-    connectCommand(mnuFileExit, [this] { exitCommand(); });
-    connectCommand(mnuFileLoad, [this] { m_disc->loadCd(); });
-    connectCommand(mnuFilePlay, [this] { m_disc->play(); });
-    connectCommand(mnuFileReset, [this] { m_disc->reset(); });
-    connectCommand(mnuFileULoad, [this] { m_disc->unload(); });
+    const auto placeholder = [this] { showPlaceholderMessage(); };
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"mnuFileLoad", [this] { m_disc.loadCd(); }},
+        {"mnuFileULoad", [this] { m_disc.unload(); }},
+        {"mnuFilePlay", [this] { m_disc.play(); }},
+        {"mnuFilePause", placeholder},
+        {"mnuFileReset", [this] { m_disc.reset(); }},
+        {"mnuFileExit", [this] { exitCommand(); }},
+        {"mnuOpsGame", placeholder},
+        {"mnuOpsCon", [this] { showControlsMessage(); }},
+        {"mnuOpsVid", placeholder},
+        {"mnuOpsSnd", placeholder},
+        {"mnuOpsCD", [this] { openCdOptions(); }},
+        {"mnuHelpRM", [this] { openHelpDocument(QStringLiteral("readme.txt")); }},
+        {"mnuHelpFAQ", [this] { openHelpDocument(QStringLiteral("faq.txt")); }},
+        {"mnuHelpCL", [this] { openHelpDocument(QStringLiteral("compat.txt")); }},
+        {"mnuHelpAbout", [this] { openAbout(); }},
+    };
+    for (const auto& [item, command] : commands)
+        m_gate->guard(m_menus.item(QLatin1String(item)), command);
     // The end of the desktop session ends the program's event loop without a close request; it
     // releases the device as a close request would.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -67,127 +77,57 @@ void Form1::connectCommands() {
     });
 }
 
-// Every command runs through the gate: a menu item chosen, its shortcut, or a press through the
-// accessibility bus (which chooses the item through the gate first).
-void Form1::connectCommand(QAction* item, std::function<void()> command) {
-    connect(item, &QAction::triggered, this, [this, item, command = std::move(command)] {
-        switch (admission()) {
-        case Admission::Refused:
-            return;
-        case Admission::AfterTheCommandUnderWay:
-            m_chosenMeanwhile.append(item);
-            return;
-        case Admission::Now:
-            break;
-        }
-        command();
-        chooseAgainWhatCameMeanwhile();
-    });
-}
-
-// A disc command waits for the disc with the window painting, and its message box waits for
-// the user; meanwhile no other command runs. While the CD options dialog, the About window or
-// a message box holds the window, no command runs at all.
-CommandGate::Admission Form1::admission() const {
-    if (m_disc->isRunning())
-        return Admission::AfterTheCommandUnderWay;
-    if (isHeld())
-        return Admission::Refused;
-    return Admission::Now;
-}
-
-void Form1::choose(QAction* item) {
-    switch (admission()) {
-    case Admission::Now:
-        item->trigger();
-        break;
-    case Admission::AfterTheCommandUnderWay:
-        m_chosenMeanwhile.append(item);
-        break;
-    case Admission::Refused:
-        break;
-    }
-}
-
-// What was chosen while a disc command was under way (the accessibility bus delivers choices
-// while the window waits) is chosen again, in its order, and runs if the window then takes it
-// and its item is still enabled; a close request waits the same way.
-void Form1::chooseAgainWhatCameMeanwhile() {
-    for (const QPointer<QAction>& chosen : std::exchange(m_chosenMeanwhile, {}))
-        QMetaObject::invokeMethod(
-            this,
-            [this, chosen] {
-                if (chosen)
-                    choose(chosen);
-            },
-            Qt::QueuedConnection);
-    if (std::exchange(m_closeMeanwhile, false))
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
 bool Form1::load(QString* failure) {
     centreOnScreen(this);
     keepCentredOnShow(this);
-    setPanelText(3, QStringLiteral("v") + QString::fromLatin1(palvoVersion));
+    m_layout.setPanelText(3, QStringLiteral("v") + QString::fromLatin1(palvoVersion));
     StartupScript script(*this, *MMControl1);
     const auto settings = script.run(failure);
     if (!settings)
         return false;
-    m_VideoMode = settings->VideoMode;
-    m_VideoValue1 = settings->VideoValue1;
-    m_VideoValue2 = settings->VideoValue2;
-    m_SoundValue = settings->SoundValue;
-    m_SoundLine = settings->SoundLine;
-    m_CDPath = settings->CDPath;
+    m_disc.setCDPath(settings->CDPath);
     m_InitFailures = script.InitFailures();
     m_loaded = true;
     return true;
 }
 
 void Form1::ConsoleWrite(const QString& text, ConsoleMode mode) {
-    writePane(text, mode);
+    m_layout.writePane(text, mode);
 }
 
 void Form1::DumpImageHeader(const QByteArray& header) {
     // The listing is written into an emptied pane, so its first line is empty; the kept text
     // comes back afterwards.
-    Text1->holdTextAside();
+    ConsolePane& pane = m_layout.activityPane();
+    pane.holdTextAside();
     for (const char byte : header) {
         const auto value = static_cast<unsigned char>(byte);
         const QString listed = ImageHeader::line(value);
         ConsoleWrite(listed.left(3), ActivityNewLine);
         ConsoleWrite(listed.mid(3), ActivityAppend);
     }
-    Text1->bringTextBack();
+    pane.bringTextBack();
     ConsoleWrite(QString(), ActivityAppend);
 }
 
 void Form1::setActivity(const QString& text) {
-    setPanelText(1, text);
+    m_layout.setPanelText(1, text);
 }
 
 void Form1::setVolumeLine(const QString& text) {
-    Label1->setText(text);
+    m_layout.setVolumeLine(text);
 }
 
 void Form1::showDiscPicture(bool discIn) {
-    setDiscPicture(discIn);
+    m_layout.showDiscPicture(discIn);
 }
 
 void Form1::showDiscState(DiscState state) {
-    const bool noDisc = state == DiscState::NoDisc;
-    const bool playing = state == DiscState::Playing;
-    mnuFileLoad->setEnabled(noDisc);
-    mnuFileULoad->setEnabled(!noDisc);
-    mnuFilePlay->setEnabled(state == DiscState::DiscLoaded);
-    mnuFilePause->setEnabled(playing);
-    mnuFileReset->setEnabled(playing);
-    setPanelText(1, playing ? QStringLiteral("Playing...") : QStringLiteral("Idle..."));
-    setPanelText(2, noDisc ? QStringLiteral("No CD Loaded") : QStringLiteral("CD Loaded"));
-}
-
-QString Form1::LoadedImage() const {
-    return m_disc->LoadedImage();
+    m_menus.showDiscState(state);
+    m_layout.setPanelText(1, state == DiscState::Playing ? QStringLiteral("Playing...")
+                                                         : QStringLiteral("Idle..."));
+    m_layout.setPanelText(2, state == DiscState::NoDisc ? QStringLiteral("No CD Loaded")
+                                                        : QStringLiteral("CD Loaded"));
 }
 
 void Form1::inform(const QString& text) {
@@ -214,7 +154,13 @@ void Form1::showControlsMessage() {
 // The dialog and the About window are shown without waiting for them. While one is open the
 // main window takes no input, yet looks as it did: it is locked by the dialog, not greyed.
 void Form1::openCdOptions() {
-    lockWhileOpen(new CDOps(this));
+    auto* dialog = new CDOps(this, m_disc.CDPath());
+    connect(dialog, &CDOps::chosen, this, [this](const QString& path) {
+        m_disc.setCDPath(path);
+        // Closed, the dialog gives the main window its input back, and the keyboard with it.
+        activateWindow();
+    });
+    lockWhileOpen(dialog);
 }
 
 void Form1::openAbout() {
@@ -257,8 +203,10 @@ void Form1::openHelpDocument(const QString& name) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+// A loaded disc, playing or not, is one the user may not want to leave: panel 2 then reads
+// "CD Loaded".
 void Form1::exitCommand() {
-    if (panelText(2) == QLatin1String("CD Loaded")) {
+    if (m_disc.state() != DiscState::NoDisc) {
         if (!MessageBox::confirm(this, QStringLiteral("Exit"),
                                  QStringLiteral("A game is loaded.  Are you sure?")))
             return;
@@ -274,16 +222,9 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     // While a dialog holds the main window it takes no input, a close request included; while a
     // disc command waits, the request waits for it.
-    switch (admission()) {
-    case Admission::Refused:
+    if (!m_gate->admitsClose()) {
         event->ignore();
         return;
-    case Admission::AfterTheCommandUnderWay:
-        m_closeMeanwhile = true;
-        event->ignore();
-        return;
-    case Admission::Now:
-        break;
     }
     stopAndCloseDevice();
     endProgram();
@@ -295,8 +236,8 @@ void Form1::stopAndCloseDevice() {
     if (m_deviceReleased)
         return;
     m_deviceReleased = true;
-    MMControl1->setCommand(QStringLiteral("Stop"));
-    MMControl1->setCommand(QStringLiteral("Close"));
+    MMControl1->stop();
+    MMControl1->close();
 }
 
 // The main window is the program's last window, so closing it ends the program.

@@ -1,4 +1,4 @@
-#include "ui/X11WindowSystem.h"
+#include "ui/desktop/X11WindowSystem.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/Fonts.h"
+#include "ui/desktop/Fonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

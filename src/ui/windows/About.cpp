@@ -1,10 +1,9 @@
-#include "ui/About.h"
+#include "ui/windows/About.h"
 
 #include "core/Version.h"
-#include "ui/Centring.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
-#include "ui/Twips.h"
+#include "ui/desktop/Centring.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/desktop/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -32,7 +31,7 @@ QString About::text() {
                           "the Palvo developers.\r\n");
 }
 
-About::About(Form1* form) : QWidget(form, Qt::Window | Qt::FramelessWindowHint) {
+About::About(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("About"));
     // The window has no caption; a screen reader still needs to say what it is.
     setAccessibleName(QStringLiteral("About Palvo"));

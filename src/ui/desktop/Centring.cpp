@@ -1,7 +1,7 @@
-#include "ui/Centring.h"
+#include "ui/desktop/Centring.h"
 
-#include "ui/Twips.h"
-#include "ui/WindowSystem.h"
+#include "ui/desktop/Twips.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,10 +1,9 @@
-#include "ui/CDOps.h"
+#include "ui/windows/CDOps.h"
 
-#include "ui/Centring.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
-#include "ui/Twips.h"
+#include "ui/desktop/Centring.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/desktop/Twips.h"
+#include "ui/windows/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,8 +23,8 @@ void setBase(QWidget* widget, const QColor& colour) {
 }
 } // namespace
 
-CDOps::CDOps(Form1* form)
-    : QWidget(form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(form) {
+CDOps::CDOps(QWidget* owner, const QString& cdPath)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("CDOps"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CD Options"));
@@ -37,7 +36,7 @@ CDOps::CDOps(Form1* form)
     setPalette(face);
 
     createControls();
-    load();
+    load(cdPath);
 }
 
 void CDOps::createControls() {
@@ -84,10 +83,9 @@ void CDOps::createControls() {
     connect(SSCommand1, &QPushButton::clicked, this, &CDOps::done);
 }
 
-void CDOps::load() {
+void CDOps::load(const QString& path) {
     centreOnScreen(this);
     keepCentredOnShow(this);
-    const QString path = m_form ? m_form->CDPath() : QString();
     // The path is shown whole, also when it is none of the items; an item it equals is picked.
     Combo1->setCurrentIndex(Combo1->findText(path, Qt::MatchExactly | Qt::MatchCaseSensitive));
     Combo1->setEditText(path);
@@ -109,12 +107,8 @@ void CDOps::done() {
         MessageBox::inform(this, QStringLiteral("You must enter a directory if CUSTOM is chosen."));
         return;
     }
-    if (m_form)
-        m_form->setCDPath(isCustom ? Text1->text() : choice);
-    // Closed, the dialog gives the main window its input back, and the keyboard with it.
     closeForGood();
-    if (m_form)
-        m_form->activateWindow();
+    Q_EMIT chosen(isCustom ? Text1->text() : choice);
 }
 
 void CDOps::closeForGood() {

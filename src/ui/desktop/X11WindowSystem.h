@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowSystem.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <memory>
 

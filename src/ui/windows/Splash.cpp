@@ -1,9 +1,8 @@
-#include "ui/Splash.h"
+#include "ui/windows/Splash.h"
 
-#include "ui/Centring.h"
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
-#include "ui/Twips.h"
+#include "ui/desktop/Centring.h"
+#include "ui/desktop/Twips.h"
+#include "ui/windows/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,28 +48,11 @@ bool Splash::load() {
     }
     centreOnScreen(this);
     keepCentredOnShow(this);
-    // The splash waits its seconds doing nothing else; meanwhile the main window's fonts and
-    // pictures are made ready, so that the window shows sooner once the splash is gone.
-    Form1::prepare();
     return true;
 }
 
 void Splash::handOver() {
     Timer1->stop();
     close();
-
-    // The splash is gone before the main window loads; for that moment no window is open,
-    // which must not end the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    auto* form = new Form1;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    QString failure;
-    if (!form->load(&failure)) {
-        MessageBox::error(nullptr, QStringLiteral("Palvo cannot start.\n\n") + failure);
-        delete form;
-        QCoreApplication::exit(1);
-        return;
-    }
-    form->show();
-    QApplication::setQuitOnLastWindowClosed(true);
+    Q_EMIT timeUp();
 }

@@ -1,6 +1,6 @@
-#include "ui/ConsolePaneAccessible.h"
+#include "ui/pane/ConsolePaneAccessible.h"
 
-#include "ui/ConsolePane.h"
+#include "ui/pane/ConsolePane.h"
 
 #include <QTextBoundaryFinder>
 

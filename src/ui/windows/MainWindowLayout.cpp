@@ -1,12 +1,13 @@
-#include "ui/MainWindowFace.h"
+#include "ui/windows/MainWindowLayout.h"
 
-#include "ui/ConsolePane.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/desktop/Twips.h"
+#include "ui/pane/ConsolePane.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusBar>
 
 namespace {
@@ -39,7 +40,7 @@ QLabel* createLine(QWidget* parent, const char* name, const QString& text, const
 }
 } // namespace
 
-void MainWindowFace::createFace(QMainWindow& window) {
+MainWindowLayout::MainWindowLayout(QMainWindow& window) {
     window.setObjectName(QStringLiteral("Form1"));
     window.setWindowTitle(QStringLiteral("Palvo - Sega Saturn Emulator"));
     window.setWindowIcon(QIcon(QStringLiteral(":/assets/palvo-icon.bmp")));
@@ -50,12 +51,14 @@ void MainWindowFace::createFace(QMainWindow& window) {
     QWidget* client = createClient(window);
     createPanes(client);
     createDiscStrip(client);
-    createMenus(window);
+    // The menu bar stands before the status bar among the window's parts, where a screen reader
+    // finds it; its menus come from the window's menu table.
+    window.menuBar();
     createStatusBar(window);
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QWidget* MainWindowFace::createClient(QMainWindow& window) {
+QWidget* MainWindowLayout::createClient(QMainWindow& window) {
     auto* client = new QWidget(&window);
     client->setObjectName(QStringLiteral("client"));
     client->setAutoFillBackground(true);
@@ -67,7 +70,7 @@ QWidget* MainWindowFace::createClient(QMainWindow& window) {
     return client;
 }
 
-void MainWindowFace::createPanes(QWidget* client) {
+void MainWindowLayout::createPanes(QWidget* client) {
     Text1 = new ConsolePane(client);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(45, 45, 3135, 2280));
@@ -82,8 +85,8 @@ void MainWindowFace::createPanes(QWidget* client) {
     QObject::connect(Text2, &ConsolePane::clicked, Text2, &ConsolePane::moveCaretToEnd);
 }
 
-void MainWindowFace::createDiscStrip(QWidget* client) {
-    Shape1 = new QWidget(client);
+void MainWindowLayout::createDiscStrip(QWidget* client) {
+    auto* Shape1 = new QWidget(client);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(twipsRect(915, 2370, 5430, 870));
     Shape1->setAutoFillBackground(true);
@@ -100,18 +103,18 @@ void MainWindowFace::createDiscStrip(QWidget* client) {
     Image3->hide();
     Image1 = createPicture(client, "Image1", QStringLiteral(":/assets/no-disc.bmp"),
                            twipsRect(45, 2370, 870, 870));
-    setDiscPicture(false);
+    showDiscPicture(false);
 
     Label1 =
         createLine(client, "Label1", QStringLiteral("CD Volume:  N/A"), twipsRect(1050, 2460, 4335, 210));
-    Label2 = createLine(client, "Label2",
-                        QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)"),
-                        twipsRect(1050, 2715, 5175, 210));
-    Label3 = createLine(client, "Label3", QStringLiteral("CD Track:  N/A"), twipsRect(1050, 2970, 4335, 210));
+    createLine(client, "Label2",
+               QStringLiteral("CD Type:  ONLY Saturn DATA CDs Supported (ie. no CD+G, etc.)"),
+               twipsRect(1050, 2715, 5175, 210));
+    createLine(client, "Label3", QStringLiteral("CD Track:  N/A"), twipsRect(1050, 2970, 4335, 210));
 }
 
-void MainWindowFace::createStatusBar(QMainWindow& window) {
-    SBar = window.statusBar();
+void MainWindowLayout::createStatusBar(QMainWindow& window) {
+    QStatusBar* SBar = window.statusBar();
     SBar->setObjectName(QStringLiteral("SBar"));
     SBar->setSizeGripEnabled(false);
     SBar->setFixedSize(twipsSize(6375, 300));
@@ -135,7 +138,7 @@ void MainWindowFace::createStatusBar(QMainWindow& window) {
     }
 }
 
-void MainWindowFace::writePane(const QString& text, ConsoleMode mode) {
+void MainWindowLayout::writePane(const QString& text, ConsoleMode mode) {
     switch (mode) {
     case ActivityNewLine:
         Text1->appendLine(text);
@@ -154,11 +157,7 @@ void MainWindowFace::writePane(const QString& text, ConsoleMode mode) {
     Text2->moveCaretToEnd();
 }
 
-QString MainWindowFace::panelText(int panel) const {
-    return m_panels.value(panel - 1) ? m_panels[panel - 1]->text() : QString();
-}
-
-void MainWindowFace::setPanelText(int panel, const QString& text) {
+void MainWindowLayout::setPanelText(int panel, const QString& text) {
     QLabel* label = m_panels.value(panel - 1);
     if (!label)
         return;
@@ -167,7 +166,11 @@ void MainWindowFace::setPanelText(int panel, const QString& text) {
     label->setAccessibleName(text.isEmpty() ? role : role + QStringLiteral(": ") + text);
 }
 
-void MainWindowFace::setDiscPicture(bool discIn) {
+void MainWindowLayout::setVolumeLine(const QString& text) {
+    Label1->setText(text);
+}
+
+void MainWindowLayout::showDiscPicture(bool discIn) {
     Image1->setPixmap((discIn ? Image2 : Image3)->pixmap());
     Image1->setAccessibleName(discIn ? QStringLiteral("Disc picture: disc loaded")
                                      : QStringLiteral("Disc picture: no disc"));

@@ -2,13 +2,9 @@
 
 #include "cdaudio/sources/DiscPlace.h"
 
-#include <QString>
-
-#include <functional>
-#include <memory>
-
-// What plays the game CD's audio behind MMControl1. Every operation returns at once in any
-// state and in any order and reports nothing back: what goes wrong is logged by the device.
+// The CD audio device as the disc commands drive it, through the main window's MMControl1. Every
+// command returns at once in any state and in any order and reports nothing back: what goes
+// wrong is logged by the device.
 class CdAudioDevice {
 public:
     virtual ~CdAudioDevice() = default;
@@ -23,10 +19,3 @@ public:
     // Releases the drive, so that a later open succeeds.
     virtual void close() = 0;
 };
-
-// The program's device, on the system's drives and audio output.
-std::unique_ptr<CdAudioDevice> makeSystemCdAudioDevice();
-
-// The device that plays source on the system's audio output, wherever it is opened: a CD
-// drive's device (such as "/dev/sr0") or the .cue file of a disc image.
-std::unique_ptr<CdAudioDevice> makeCdAudioDevice(const QString& source);

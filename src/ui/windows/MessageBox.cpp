@@ -1,4 +1,4 @@
-#include "ui/MessageBox.h"
+#include "ui/windows/MessageBox.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ui/HelpDocuments.h"
+#include "ui/windows/HelpDocuments.h"
 
 QString helpDocumentPath(const QString& programFolder, const QString& name) {
     QString path = programFolder;

@@ -1,7 +1,7 @@
-#include "ui/ConsolePane.h"
+#include "ui/pane/ConsolePane.h"
 
-#include "ui/ConsolePaneAccessible.h"
-#include "ui/Fonts.h"
+#include "ui/desktop/Fonts.h"
+#include "ui/pane/ConsolePaneAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>

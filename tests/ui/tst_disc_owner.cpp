@@ -1,0 +1,94 @@
+// The game disc has one owner, and what plays is the disc the window shows: Reset plays again the
+// disc that Play opened, even after the CD options dialog has named another folder, which only
+// the next Load CD or Play searches. Heard on a real sound server's sink, bit for bit.
+
+#include "cdaudio/playback/CdAudioPlayer.h"
+#include "sample-disc/SampleDisc.h"
+#include "support/Controls.h"
+#include "support/NullSoundServer.h"
+#include "support/TestSupport.h"
+#include "ui/windows/CDOps.h"
+#include "ui/windows/Form1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// The offset of the first frame that is not silence, or -1 when all is silence.
+qsizetype firstSound(const QByteArray& pcm) {
+    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
+        if (pcm[at] != 0 || pcm[at + 1] != 0)
+            return at - at % 4;
+    return -1;
+}
+} // namespace
+
+class DiscOwnerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void resetPlaysTheDiscThatPlayOpened();
+
+private:
+    NullSoundServer m_server;
+    QTemporaryDir m_temp;
+};
+
+void DiscOwnerTest::initTestCase() {
+    PALVO_REQUIRE_TOOL(NullSoundServer::installed(), "pulseaudio, parec and pactl are needed to play into a "
+                                                     "sound server: scripts/packages.sh test installs them");
+    QVERIFY(m_temp.isValid());
+    m_server.becomeDefault();
+    QString error;
+    QVERIFY2(m_server.start(error), qPrintable(error));
+}
+
+void DiscOwnerTest::resetPlaysTheDiscThatPlayOpened() {
+    // Disc A has a tone to play; disc B, in another folder, is a data disc with no audio track.
+    SampleDisc::Options tone;
+    tone.audioSeconds = 3;
+    const SampleDisc::Files a = SampleDisc::write(m_temp.filePath(QStringLiteral("a")), tone);
+    QVERIFY2(a.ok(), qPrintable(a.error));
+    SampleDisc::Options dataOnly;
+    dataOnly.withAudioTrack = false;
+    const SampleDisc::Files b = SampleDisc::write(m_temp.filePath(QStringLiteral("b")), dataOnly);
+    QVERIFY2(b.ok(), qPrintable(b.error));
+
+    Form1 w(CdAudioPlayer::forTheProgram());
+    w.setCDPath(m_temp.filePath(QStringLiteral("a/")));
+    w.show();
+    control<QAction>(&w, "mnuFileLoad")->trigger();
+    control<QAction>(&w, "mnuFilePlay")->trigger();
+    QCOMPARE(panelText(&w, 1), QStringLiteral("Playing..."));
+    QVERIFY(m_server.waitForStreams(true, 10000));
+
+    control<QAction>(&w, "mnuOpsCD")->trigger();
+    auto* dialog = openWindow<CDOps>();
+    QVERIFY(dialog);
+    pick(control<QComboBox>(dialog, "Combo1"), QStringLiteral("CUSTOM"));
+    QTest::keyClicks(control<QLineEdit>(dialog, "Text1"), m_temp.filePath(QStringLiteral("b/")));
+    QTest::mouseClick(control<QPushButton>(dialog, "SSCommand1"), Qt::LeftButton);
+    QCOMPARE(w.CDPath(), m_temp.filePath(QStringLiteral("b/")));
+
+    MonitorRecording recording(m_server, m_temp.filePath(QStringLiteral("reset.raw")));
+    QString error;
+    QVERIFY2(recording.start(error), qPrintable(error));
+    control<QAction>(&w, "mnuFileReset")->trigger();
+    QCOMPARE(panelText(&w, 1), QStringLiteral("Playing..."));
+
+    const QByteArray expected = SampleDisc::audio(tone);
+    QByteArray recorded;
+    qsizetype start = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
+                               start >= 0 && recorded.size() >= start + expected.size()),
+                              "Reset played nothing", 20000);
+    QVERIFY2(recorded.mid(start, expected.size()) == expected,
+             "Reset did not play the loaded disc's audio track from its first sample, bit for bit");
+}
+
+QTEST_MAIN(DiscOwnerTest)
+#include "tst_disc_owner.moc"
