@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -64,7 +65,9 @@ void DiscOwnerTest::resetPlaysTheDiscThatPlayOpened() {
     control<QAction>(&w, "mnuFileLoad")->trigger();
     control<QAction>(&w, "mnuFilePlay")->trigger();
     QCOMPARE(panelText(&w, 1), QStringLiteral("Playing..."));
+    // The track plays out, so that the recording below holds only what Reset plays.
     QVERIFY(m_server.waitForStreams(true, 10000));
+    QVERIFY(m_server.waitForStreams(false, 20000));
 
     control<QAction>(&w, "mnuOpsCD")->trigger();
     auto* dialog = openWindow<CDOps>();
@@ -80,13 +83,15 @@ void DiscOwnerTest::resetPlaysTheDiscThatPlayOpened() {
     control<QAction>(&w, "mnuFileReset")->trigger();
     QCOMPARE(panelText(&w, 1), QStringLiteral("Playing..."));
 
+    // The sink's monitor records silence too: two seconds more than the track holds it all.
     const QByteArray expected = SampleDisc::audio(tone);
-    QByteArray recorded;
-    qsizetype start = -1;
-    QTRY_VERIFY2_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
-                               start >= 0 && recorded.size() >= start + expected.size()),
-                              "Reset played nothing", 20000);
-    QVERIFY2(recorded.mid(start, expected.size()) == expected,
+    const qint64 enough = expected.size() + 2 * 44100 * 4;
+    const QString recorded = m_temp.filePath(QStringLiteral("reset.raw"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() >= enough, 20000);
+    const QByteArray pcm = recording.pcm();
+    const qsizetype start = firstSound(pcm);
+    QVERIFY2(start >= 0, "Reset played nothing");
+    QVERIFY2(pcm.mid(start, expected.size()) == expected,
              "Reset did not play the loaded disc's audio track from its first sample, bit for bit");
 }
 
