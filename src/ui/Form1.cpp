@@ -9,6 +9,7 @@
 #include "ui/Centring.h"
 #include "ui/ConsolePane.h"
 #include "ui/Fonts.h"
+#include "ui/HeldInput.h"
 #include "ui/HelpDocuments.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowSystem.h"
@@ -80,7 +81,11 @@ void Form1::connectCommand(QAction* item, std::function<void()> command) {
         case Admission::Now:
             break;
         }
-        command();
+        {
+            // What the user does while the command runs is handed on once it has ended.
+            const HeldInput meanwhile;
+            command();
+        }
         chooseAgainWhatCameMeanwhile();
     });
 }
