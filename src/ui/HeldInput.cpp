@@ -37,8 +37,9 @@ HeldInput::~HeldInput() {
 }
 
 // An event is held where it first arrives, at the window or straight at a widget, so that it is
-// handed on from there and takes the way it would have taken. Shortcuts are matched when the key
-// comes, and the shortcut event to the item matched is held like the key.
+// handed on from there and takes the way it would have taken. A key is handed on as one from the
+// program, which Qt matches against the shortcuts when it reaches its widget, as it would a key
+// pressed then: Ctrl+R pressed during Play runs Reset once Play has ended and offers it.
 bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     if (!isInput(event->type()) || QApplication::activeModalWidget())
         return false;

@@ -533,7 +533,7 @@ void ConsoleTest::caretStopsBlinkingWhenLeftAlone() {
 
 namespace {
 // The ways the user's work reaches a pane.
-enum class Work { MovingKey, WindowShortcut, KeyOnly, Click };
+enum class Work { MovingKey, WindowShortcut, Click };
 
 void doWork(ConsolePane* pane, Work work) {
     switch (work) {
@@ -541,13 +541,8 @@ void doWork(ConsolePane* pane, Work work) {
         QTest::keyClick(pane, Qt::Key_Left);
         break;
     case Work::WindowShortcut:
-        QTest::keyClick(pane, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_F5);
         break;
-    case Work::KeyOnly: {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
-        QApplication::sendEvent(pane, &key);
-        break;
-    }
     case Work::Click:
         QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inFrontOf(pane, 2));
         break;
@@ -560,10 +555,9 @@ Q_DECLARE_METATYPE(Work)
 void ConsoleTest::keysAndClicksWakeTheCaret_data() {
     QTest::addColumn<Work>("work");
     QTest::newRow("a key that moves the caret") << Work::MovingKey;
-    // The pane is only asked whether it wants the key, which then goes to the window.
+    // The pane is only asked whether it wants the key, which then goes to the window. Without
+    // a modifier, whose own key press the pane would see.
     QTest::newRow("a shortcut of the window") << Work::WindowShortcut;
-    // As a key held while a command ran comes, handed on once the command has ended.
-    QTest::newRow("a key the pane is not asked about first") << Work::KeyOnly;
     QTest::newRow("a click") << Work::Click;
 }
 
@@ -578,7 +572,7 @@ void ConsoleTest::keysAndClicksWakeTheCaret() {
     auto form = window();
     form->ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
     QAction shortcut(form.get());
-    shortcut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    shortcut.setShortcut(QKeySequence(Qt::Key_F5));
     form->addAction(&shortcut);
     QSignalSpy shortcutTaken(&shortcut, &QAction::triggered);
     ConsolePane* pane = control<ConsolePane>(form, "Text1");

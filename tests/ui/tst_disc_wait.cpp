@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void slowDriveLoadsWithinTheLimit();
     void inputMeanwhileIsHandledAfterTheCommand_data();
     void inputMeanwhileIsHandledAfterTheCommand();
+    void shortcutMeanwhileOfAnItemTheCommandOffers();
 
 private:
     // The window on a share that mirrors folder, shown with the keyboard.
@@ -157,6 +159,17 @@ void DiscWaitTest::slowDriveLoadsWithinTheLimit() {
     spunUp.setTimerType(Qt::PreciseTimer);
     connect(&spunUp, &QTimer::timeout, this, [this] { m_share->answerAgain(); });
     WaitWatch watch(w.get());
+    // A Load CD that gave up on the drive would wait for its error box to be answered.
+    bool gaveUp = false;
+    QTimer errorBox;
+    errorBox.setInterval(50);
+    connect(&errorBox, &QTimer::timeout, this, [&gaveUp] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            gaveUp = true;
+            box->done(QMessageBox::Ok);
+        }
+    });
+    errorBox.start();
 
     m_share->stopAnswering();
     spunUp.start(kSpinUpMs);
@@ -166,6 +179,7 @@ void DiscWaitTest::slowDriveLoadsWithinTheLimit() {
     control<QAction>(w, "mnuFileLoad")->trigger();
     watch.commandEnded();
 
+    QVERIFY2(!gaveUp, "Load CD gave up on the drive");
     QVERIFY2(took.elapsed() >= kSpinUpMs && took.elapsed() < kLimitMs,
              qPrintable(QStringLiteral("Load CD took %1 ms").arg(took.elapsed())));
     QCOMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
@@ -247,6 +261,41 @@ void DiscWaitTest::inputMeanwhileIsHandledAfterTheCommand() {
     QVERIFY2(!watch.happenedMeanwhile, "it happened inside the command");
     QTRY_VERIFY2(happened(), "it was lost");
     QCOMPARE(pane->text().count(searching), meanwhile == Meanwhile::ItemShortcut ? 2 : 1);
+}
+
+// Play of a loaded disc on a share slow to answer, and meanwhile Ctrl+R, the shortcut of Reset,
+// which Play offers once it plays: the key is taken as it would be once Play has ended, and
+// Reset runs then.
+void DiscWaitTest::shortcutMeanwhileOfAnItemTheCommandOffers() {
+    QVERIFY(m_root.isValid());
+    QFile image(m_root.filePath(QStringLiteral("disc/game.bin")));
+    QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("disc"))));
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(256, 'S')) == 256);
+    image.close();
+    std::unique_ptr<Form1> w = windowOnTheShare(QStringLiteral("disc"));
+    REQUIRE_SHARE(w);
+    Form1* window = w.get();
+    control<QAction>(w, "mnuFileLoad")->trigger();
+    QCOMPARE(panelText(w, 2), QStringLiteral("CD Loaded"));
+    QAction* reset = control<QAction>(w, "mnuFileReset");
+    QVERIFY(!reset->isEnabled());
+    bool offeredWhenPressed = true;
+
+    m_share->stopAnswering();
+    QTimer::singleShot(0, this, [this, window, reset, &offeredWhenPressed] {
+        offeredWhenPressed = reset->isEnabled();
+        QTest::keyClick(window->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+        m_share->answerAgain();
+    });
+    control<QAction>(w, "mnuFilePlay")->trigger();
+
+    QVERIFY(!offeredWhenPressed);
+    QCOMPARE(panelText(w, 1), QStringLiteral("Playing..."));
+    QCOMPARE(*m_commands, (QStringList{"Open", "Play"}));
+    QTRY_COMPARE(*m_commands, (QStringList{"Open", "Play", "Stop", "Close", "Open", "Play"}));
+    QVERIFY(control<ConsolePane>(w, "Text2")
+                ->text()
+                .endsWith(QStringLiteral("SCU -->RESET\r\nSCU -->GO\r\nSCU -->CDPLAY")));
 }
 
 QTEST_MAIN(DiscWaitTest)
