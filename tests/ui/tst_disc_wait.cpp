@@ -37,6 +37,13 @@ constexpr qint64 kCursorLateMs = 2000;
 // What the user does while Load CD waits.
 enum class Meanwhile { PaneKey, MenuAccessKey, MenuTitleClick, ItemShortcut };
 
+// A disc folder holding an image, its header and little more.
+bool writeImage(const QString& folder) {
+    QFile image(folder + QStringLiteral("/game.bin"));
+    return QDir().mkpath(folder) && image.open(QIODevice::WriteOnly) &&
+           image.write(QByteArray(256, 'S')) == 256;
+}
+
 bool waitCursorShown() {
     return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
@@ -122,8 +129,6 @@ std::unique_ptr<Form1> DiscWaitTest::windowOnTheShare(const QString& folder) {
     if (!m_root.isValid() || !QDir().mkpath(m_root.filePath(folder)))
         return nullptr;
     m_share = std::make_unique<MirrorFolder>(m_root.filePath(folder));
-    if (m_share->error().contains(QLatin1String("needs")))
-        return nullptr;
     if (!m_share->error().isEmpty())
         return nullptr;
     m_commands->clear();
@@ -147,11 +152,7 @@ std::unique_ptr<Form1> DiscWaitTest::windowOnTheShare(const QString& folder) {
 // notices the wait, and shows the wait cursor once the wait has lasted half a second, and not
 // long after.
 void DiscWaitTest::slowDriveLoadsWithinTheLimit() {
-    QVERIFY(m_root.isValid());
-    QFile image(m_root.filePath(QStringLiteral("disc/game.bin")));
-    QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("disc"))));
-    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(256, 'S')) == 256);
-    image.close();
+    QVERIFY(m_root.isValid() && writeImage(m_root.filePath(QStringLiteral("disc"))));
     std::unique_ptr<Form1> w = windowOnTheShare(QStringLiteral("disc"));
     REQUIRE_SHARE(w);
     QTimer spunUp;
@@ -267,11 +268,7 @@ void DiscWaitTest::inputMeanwhileIsHandledAfterTheCommand() {
 // which Play offers once it plays: the key is taken as it would be once Play has ended, and
 // Reset runs then.
 void DiscWaitTest::shortcutMeanwhileOfAnItemTheCommandOffers() {
-    QVERIFY(m_root.isValid());
-    QFile image(m_root.filePath(QStringLiteral("disc/game.bin")));
-    QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("disc"))));
-    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(256, 'S')) == 256);
-    image.close();
+    QVERIFY(m_root.isValid() && writeImage(m_root.filePath(QStringLiteral("disc"))));
     std::unique_ptr<Form1> w = windowOnTheShare(QStringLiteral("disc"));
     REQUIRE_SHARE(w);
     Form1* window = w.get();
