@@ -81,8 +81,12 @@ bool Questions::runOffThread(std::function<void()> work) {
         if (!done)
             errand->waiting = &loop;
     }
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        // Every event is taken, so that a close request or a key is not left with the platform
+        // to come inside the next loop, a message box's, where it would be lost: the window
+        // holds the user's input itself until the command has ended.
+        loop.exec();
+    }
     m_noticeable.stop();
     showWaiting(false);
     // A wake-up posted after this stays in the queue of a loop about to go, which takes it along.

@@ -8,7 +8,7 @@
 
 // How a disc command asks the file system about the disc without freezing the window. Each
 // question runs on a thread of its own while the command waits in an event loop that paints
-// the window and answers the desktop, but takes no input: keys and clicks wait until the
+// the window and answers the desktop; the window keeps the user's keys and clicks until the
 // command has ended. A disc can take seconds to answer (a drive spinning up) or never answer
 // (a network share whose server has gone): the questions of one command share one limit, and
 // once it has passed they count as unanswered; a question's thread is then left to end by
@@ -53,6 +53,5 @@ private:
     QTimer m_noticeable;
     bool m_waitingShown = false;
 };
-
 
 } // namespace DiscQuery

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void keysAndWheelMoveThroughThePane();
     void hundredMegabytesWrittenAndReadBack();
     void caretStopsBlinkingWhenLeftAlone();
+    void keysAndClicksWakeTheCaret_data();
+    void keysAndClicksWakeTheCaret();
 
 private:
     static std::unique_ptr<Form1> window() {
@@ -526,6 +529,78 @@ void ConsoleTest::caretStopsBlinkingWhenLeftAlone() {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_VERIFY(watchStatus.changes() >= 2);
+}
+
+namespace {
+// The ways the user's work reaches a pane.
+enum class Work { MovingKey, WindowShortcut, Click };
+
+void doWork(ConsolePane* pane, Work work) {
+    switch (work) {
+    case Work::MovingKey:
+        QTest::keyClick(pane, Qt::Key_Left);
+        break;
+    case Work::WindowShortcut:
+        QTest::keyClick(pane, Qt::Key_F5);
+        break;
+    case Work::Click:
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inFrontOf(pane, 2));
+        break;
+    }
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Work)
+
+void ConsoleTest::keysAndClicksWakeTheCaret_data() {
+    QTest::addColumn<Work>("work");
+    QTest::newRow("a key that moves the caret") << Work::MovingKey;
+    // The pane is only asked whether it wants the key, which then goes to the window. Without
+    // a modifier, whose own key press the pane would see.
+    QTest::newRow("a shortcut of the window") << Work::WindowShortcut;
+    QTest::newRow("a click") << Work::Click;
+}
+
+// The user's work in the pane, a key or a click, halfway through the caret's blinking: the rest
+// comes the whole timeout after it, not when it would have come. Once the caret stands, the same
+// work sets it blinking again.
+void ConsoleTest::keysAndClicksWakeTheCaret() {
+    QFETCH(Work, work);
+    constexpr int flash = 200;
+    constexpr int rest = 1000;
+    QApplication::setCursorFlashTime(flash);
+    auto form = window();
+    form->ConsoleWrite(QStringLiteral("Init..."), ActivityAppend);
+    QAction shortcut(form.get());
+    shortcut.setShortcut(QKeySequence(Qt::Key_F5));
+    form->addAction(&shortcut);
+    QSignalSpy shortcutTaken(&shortcut, &QAction::triggered);
+    ConsolePane* pane = control<ConsolePane>(form, "Text1");
+    auto* timeout = control<QTimer>(pane, "caretBlinkTimeout");
+    timeout->setInterval(rest);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    pane->setFocus();
+    QTRY_VERIFY(pane->hasFocus());
+    QVERIFY(timeout->isActive());
+
+    QSignalSpy rested(timeout, &QTimer::timeout);
+    QElapsedTimer sinceWork;
+    QTimer::singleShot(rest / 2, pane, [&] {
+        sinceWork.start();
+        doWork(pane, work);
+    });
+    QVERIFY(rested.wait(4 * rest));
+    QVERIFY(sinceWork.isValid());
+    QVERIFY2(sinceWork.elapsed() >= rest * 9 / 10,
+             qPrintable(QStringLiteral("the caret rested %1 ms after the work").arg(sinceWork.elapsed())));
+    QCOMPARE(shortcutTaken.count(), work == Work::WindowShortcut ? 1 : 0);
+
+    CaretWatch watch(pane);
+    QTest::qWait(3 * flash);
+    QCOMPARE(watch.changes(), 0);
+    doWork(pane, work);
+    QTRY_VERIFY(watch.changes() >= 2);
 }
 
 QTEST_MAIN(ConsoleTest)

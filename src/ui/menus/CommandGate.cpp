@@ -1,5 +1,7 @@
 #include "ui/menus/CommandGate.h"
 
+#include "ui/menus/HeldInput.h"
+
 #include <QAction>
 #include <QWidget>
 
@@ -39,7 +41,11 @@ void CommandGate::guard(QAction* item, std::function<void()> command) {
         case Admission::Now:
             break;
         }
-        command();
+        {
+            // What the user does while the command runs is handed on once it has ended.
+            const HeldInput meanwhile;
+            command();
+        }
         chooseAgainWhatCameMeanwhile();
     });
 }
