@@ -67,6 +67,7 @@ private Q_SLOTS:
     void everyCommandReturnsAtOnce();
     void tellsWhatWentWrong_data();
     void tellsWhatWentWrong();
+    void aPlayWithoutASoundServerStopsReading();
 
 private:
     QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
@@ -435,6 +436,39 @@ void CdAudioTest::tellsWhatWentWrong() {
                                                             : makeCdAudioDevice(source(kind)));
     sendAtOnce(control, commands);
     QTRY_VERIFY2(m_messages->contains(warning), qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
+}
+
+// With no sound server the session cannot be heard: it is abandoned, and the reader stops
+// rather than fill its ten seconds of read-ahead from the drive for nothing.
+void CdAudioTest::aPlayWithoutASoundServerStopsReading() {
+    constexpr int kBlock = 25;
+    // Ten seconds are 30 reads; a minute on the disc, so that reading never ends by itself.
+    constexpr int kReadAheadReads = 30;
+    auto control = std::make_shared<FakeDrive::Control>();
+    control->readTime = std::chrono::milliseconds(100);
+    auto ring = std::make_shared<PcmRing>(kReadAheadReads * kBlock * FakeDrive::kSectorBytes);
+    auto output = std::make_shared<SharedAudioOutput>(ring);
+    auto reader =
+        std::make_unique<CdReader>([](const DiscPlace&) { return QStringLiteral("fake drive"); },
+                                   [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+                                       return std::make_unique<DriveAudio>(std::make_unique<FakeDrive>(
+                                           FakeDrive::tracks({60 * 75}), control));
+                                   },
+                                   ring, output);
+    m_messages->clear();
+    reader->post(CdReader::Command::Open);
+    reader->post(CdReader::Command::Play, ring->reset());
+    // Taken once the Play has ended: the Close does not end the session itself, as the player's
+    // commands do.
+    reader->post(CdReader::Command::Close);
+    {
+        std::unique_lock lock(control->mutex);
+        QVERIFY2(control->changed.wait_for(lock, std::chrono::seconds(10), [&] { return control->closed; }),
+                 "the reader still reads, or waits for room in the read-ahead");
+        QVERIFY2(control->reads < kReadAheadReads / 2, qPrintable(QString::number(control->reads)));
+    }
+    QVERIFY(m_messages->contains(QStringLiteral("No sound server to play the CD on")));
+    output->release();
 }
 
 QTEST_GUILESS_MAIN(CdAudioTest)

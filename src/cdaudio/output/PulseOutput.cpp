@@ -13,6 +13,7 @@
 #include <pulse/timeval.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 constexpr uint32_t kRate = CdFormat::kSampleRate;
@@ -162,6 +163,7 @@ void PulseOutput::openStream() {
         return;
     }
     m_feeder.emplace(*m_feed, m_session);
+    m_toldRanDry = false;
     qCInfo(lcCdAudio) << "Opening the audio output";
 }
 
@@ -173,6 +175,10 @@ void PulseOutput::feed() {
     case StreamFeeder::Next::WaitForRoom:
         break;
     case StreamFeeder::Next::LookAgainSoon:
+        // Said once a Play: a drive that cannot keep up would say it at every feed.
+        if (m_feeder->ranDry() && !std::exchange(m_toldRanDry, true))
+            qCWarning(lcCdAudio) << "Reading the disc has stalled for longer than the audio read ahead:"
+                                 << "the CD falls silent until it answers";
         lookAgainSoon();
         break;
     case StreamFeeder::Next::Drain:

@@ -57,4 +57,5 @@ private:
     PulseOperation m_drain;
     // The session to play, 0 for none: waiting while the connection is made, then the stream's.
     quint64 m_session = 0;
+    bool m_toldRanDry = false;
 };

@@ -14,8 +14,10 @@ constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSec
 } // namespace
 
 CdAudioPlayer::CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener)
-    : m_source(std::move(source)),
-      m_opener(opener ? std::move(opener) : CdReader::DiscOpener(&openDiscAudio)) {}
+    : m_finder(CdReader::lookUpThenOpen(std::move(source),
+                                        opener ? std::move(opener) : CdReader::DiscOpener(&openDiscAudio))) {}
+
+CdAudioPlayer::CdAudioPlayer(CdReader::DiscFinder finder) : m_finder(std::move(finder)) {}
 
 CdAudioPlayer::~CdAudioPlayer() {
     if (m_output)
@@ -26,7 +28,7 @@ void CdAudioPlayer::startUp() {
     routeCdioLogToCategory();
     m_ring = std::make_shared<PcmRing>(kReadAhead);
     m_output = std::make_shared<SharedAudioOutput>(m_ring);
-    m_reader = std::make_unique<CdReader>(m_source, m_opener, m_ring, m_output);
+    m_reader = std::make_unique<CdReader>(m_finder, m_ring, m_output);
 }
 
 quint64 CdAudioPlayer::endSession() {
