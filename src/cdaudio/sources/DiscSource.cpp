@@ -8,6 +8,7 @@
 #include "cdaudio/sources/ImageAudio.h"
 #include "files/DriveMounts.h"
 #include "files/ImageSearch.h"
+#include "files/RegularFile.h"
 
 #include <QFileInfo>
 
@@ -43,7 +44,9 @@ bool namesImage(const QByteArray& text, TrackFiles& files, const QString& image)
 Sheet sheetFor(TrackFiles& files, const QString& folder, const QString& image) {
     QList<Sheet> sheets;
     for (const QString& name : files.names()) {
-        if (!name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+        // What is no regular file (a pipe, a device, a folder) is passed over without a word.
+        if (!name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive) ||
+            !RegularFile::isRegular(ImageSearch::pathIn(folder, name)))
             continue;
         QString whyNot;
         const QString real = CueSheet::sheetIn(files, name, whyNot);
