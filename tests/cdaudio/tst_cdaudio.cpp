@@ -260,6 +260,17 @@ void CdAudioTest::startsNothingBeforeTheFirstOpen() {
     // the output's own thread.
     QTRY_VERIFY(m_messages->told(connecting));
     QTRY_COMPARE(threads(), atRest + 2);
+    // Named, so that a report of a program held by a drive shows which thread waits.
+    QStringList names;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll().trimmed()));
+    }
+    QVERIFY2(names.contains(QStringLiteral("Palvo CD reader")) &&
+                 names.contains(QStringLiteral("Palvo CD audio")),
+             qPrintable(names.join(QLatin1String(", "))));
 }
 
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {
