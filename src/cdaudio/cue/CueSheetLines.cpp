@@ -21,7 +21,8 @@ QString decoded(const QByteArray& bytes) {
 }
 
 // The sheet as UTF-8 bytes without its byte-order mark; nothing when it is no text. UTF-16 is
-// told by its mark alone, as the systems that write it write it; any other NUL is no text's.
+// told by its mark, which the systems that save sheets so always write; a NUL in anything else
+// is no text's, and neither is UTF-16 cut in the middle of a character.
 std::optional<QByteArray> asUtf8(const QByteArray& bytes) {
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {

@@ -60,10 +60,14 @@ Sheet sheetFor(TrackFiles& files, const QString& folder, const QString& image) {
     const QString realImage = image.isEmpty() ? QString() : QFileInfo(image).canonicalFilePath();
     const qsizetype read = realImage.isEmpty() ? 1 : std::min<qsizetype>(sheets.size(), kMostSheetsRead);
     for (qsizetype i = 0; i < read; ++i) {
-        sheets[i].text = CueSheet::textOf(sheets[i].realPath, sheets[i].whyNot);
-        if (!realImage.isEmpty() && sheets[i].whyNot.isEmpty() &&
-            namesImage(sheets[i].text, files, realImage))
-            return sheets[i];
+        Sheet& sheet = sheets[i];
+        sheet.text = CueSheet::textOf(sheet.realPath, sheet.whyNot);
+        if (!realImage.isEmpty() && sheet.whyNot.isEmpty() && namesImage(sheet.text, files, realImage))
+            return sheet;
+        // Only the first is kept, for when no sheet names the image: a folder of a hundred large
+        // sheets is read one at a time.
+        if (i > 0)
+            sheet.text.clear();
     }
     return sheets.first();
 }
