@@ -67,7 +67,8 @@ private Q_SLOTS:
     void everyCommandReturnsAtOnce();
     void tellsWhatWentWrong_data();
     void tellsWhatWentWrong();
-    void aPlayWithoutASoundServerStopsReading();
+    void aPlayThatCannotBeHeardStopsReading_data();
+    void aPlayThatCannotBeHeardStopsReading();
 
 private:
     QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
@@ -449,16 +450,29 @@ void CdAudioTest::tellsWhatWentWrong() {
     QTRY_VERIFY2(m_messages->contains(warning), qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
 }
 
-// With no sound server the session cannot be heard: it is abandoned, and the reader stops
-// rather than fill its ten seconds of read-ahead from the drive for nothing.
-void CdAudioTest::aPlayWithoutASoundServerStopsReading() {
+void CdAudioTest::aPlayThatCannotBeHeardStopsReading_data() {
+    QTest::addColumn<bool>("withOutput");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no sound server") << true << "No sound server to play the CD on";
+    QTest::newRow("no audio output") << false << "";
+}
+
+// A session that cannot be heard is abandoned, and the reader stops rather than fill its ten
+// seconds of read-ahead from the drive for nothing.
+void CdAudioTest::aPlayThatCannotBeHeardStopsReading() {
+    QFETCH(bool, withOutput);
+    QFETCH(QString, warning);
     constexpr int kBlock = 25;
     // Ten seconds are 30 reads; a minute on the disc, so that reading never ends by itself.
     constexpr int kReadAheadReads = 30;
     auto control = std::make_shared<FakeDrive::Control>();
     control->readTime = std::chrono::milliseconds(100);
     auto ring = std::make_shared<PcmRing>(kReadAheadReads * kBlock * FakeDrive::kSectorBytes);
-    auto output = std::make_shared<SharedAudioOutput>(ring);
+    // The sound server's output, or none, as when its thread cannot be started.
+    auto output = std::make_shared<SharedAudioOutput>(
+        ring,
+        withOutput ? SharedAudioOutput::Maker()
+                   : [](std::shared_ptr<PcmFeed>) -> std::unique_ptr<AudioPlayback> { return nullptr; });
     auto reader =
         std::make_unique<CdReader>([](const DiscPlace&) { return QStringLiteral("fake drive"); },
                                    [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
@@ -478,7 +492,7 @@ void CdAudioTest::aPlayWithoutASoundServerStopsReading() {
                  "the reader still reads, or waits for room in the read-ahead");
         QVERIFY2(control->reads < kReadAheadReads / 2, qPrintable(QString::number(control->reads)));
     }
-    QVERIFY(m_messages->contains(QStringLiteral("No sound server to play the CD on")));
+    QVERIFY(warning.isEmpty() || m_messages->contains(warning));
     output->release();
 }
 
