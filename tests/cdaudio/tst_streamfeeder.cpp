@@ -99,21 +99,16 @@ void StreamFeederTest::aSessionFromPrimingToItsEnd() {
     QCOMPARE(feeder.feed(stream), StreamFeeder::Next::LookAgainSoon);
     QVERIFY(stream.writes.isEmpty());
 
-    QVERIFY(!feeder.ranDry());
-
     QVERIFY(ring.push(session, audio.constData() + kSecond - 4, kSecond + 4));
     QCOMPARE(feeder.feed(stream), StreamFeeder::Next::WaitForRoom);
     QCOMPARE(joined(stream.writes), audio.left(2 * kSecond));
-    QVERIFY(!feeder.ranDry());
 
-    // The stream has room again, and the reader is behind: what it read ahead has run out.
+    // The stream has room again, and the reader is behind.
     QVERIFY(ring.push(session, audio.constData() + 2 * kSecond, 400));
     QCOMPARE(feeder.feed(stream), StreamFeeder::Next::LookAgainSoon);
-    QVERIFY(feeder.ranDry());
     QVERIFY(ring.push(session, audio.constData() + 2 * kSecond + 400, audio.size() - 2 * kSecond - 400));
     ring.finish(session);
     QCOMPARE(feeder.feed(stream), StreamFeeder::Next::Drain);
-    QVERIFY(!feeder.ranDry());
     QVERIFY(joined(stream.writes) == audio);
 }
 

@@ -453,9 +453,12 @@ void DiscCommandsTest::onePlayListsTheFolderOnceAQuestion() {
         QCOMPARE(w.state, DiscState::DiscLoaded);
 
         FileOpens opens;
-        for (const QString& path : {folder, folder + QStringLiteral("/game.cue"),
-                                    folder + QStringLiteral("/a.cue"), QStringLiteral("/etc/fstab")})
-            QVERIFY2(opens.watch(path) || !QFile::exists(path), qPrintable(path));
+        for (const QString& path :
+             {folder, folder + QStringLiteral("/game.cue"), folder + QStringLiteral("/a.cue")})
+            QVERIFY(opens.watch(path));
+        // Other programs read fstab too: only this one's reads count.
+        const bool countsFstab = QFile::exists(QStringLiteral("/etc/fstab")) &&
+                                 opens.watchOpensByThisProcess(QStringLiteral("/etc/fstab"));
         disc.play();
         QCOMPARE(w.state, DiscState::Playing);
         QTRY_VERIFY2(messages.told(QStringLiteral("Opened")),
@@ -463,7 +466,7 @@ void DiscCommandsTest::onePlayListsTheFolderOnceAQuestion() {
         QCOMPARE(opens.of(folder), 2);
         QCOMPARE(opens.of(folder + QStringLiteral("/game.cue")), 1);
         QCOMPARE(opens.of(folder + QStringLiteral("/a.cue")), 1);
-        if (QFile::exists(QStringLiteral("/etc/fstab")))
+        if (countsFstab)
             QCOMPARE(opens.of(QStringLiteral("/etc/fstab")), 1);
     }
     QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));

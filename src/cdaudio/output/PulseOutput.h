@@ -45,6 +45,7 @@ private:
     static void contextStateChanged(pa_context* context, void* self);
     static void streamStateChanged(pa_stream* stream, void* self);
     static void streamWantsData(pa_stream* stream, size_t bytes, void* self);
+    static void ranDry(pa_stream* stream, void* self);
     static void timeToFeed(pa_mainloop_api* api, pa_time_event* event, const struct timeval* now, void* self);
     static void drained(pa_stream* stream, int success, void* self);
 

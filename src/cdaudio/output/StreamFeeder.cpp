@@ -22,7 +22,6 @@ StreamFeeder::Next StreamFeeder::feed(PlaybackStream& stream) {
         stream.write(pcm.constData(), pcm.size());
     if (!m_feed.isCurrent(m_session))
         return Next::Abandoned;
-    m_ranDry = pcm.size() < wanted && !finished;
     if (finished && m_feed.buffered(m_session) == 0)
         return Next::Drain;
     return pcm.size() < wanted ? Next::LookAgainSoon : Next::WaitForRoom;

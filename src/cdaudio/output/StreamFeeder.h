@@ -33,13 +33,8 @@ public:
 
     Next feed(PlaybackStream& stream);
 
-    // Whether the last feed found the read-ahead used up while the stream wanted more and more
-    // audio was still to come: the reader has fallen behind by all it had read ahead.
-    bool ranDry() const { return m_ranDry; }
-
 private:
     PcmFeed& m_feed;
     const quint64 m_session;
     bool m_primed = false;
-    bool m_ranDry = false;
 };
