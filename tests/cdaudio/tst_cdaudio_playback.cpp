@@ -357,7 +357,9 @@ void CdAudioPlaybackTest::aReadThatStallsWhilePlayingIsTold() {
     QTRY_VERIFY(reads() >= 30);
     QVERIFY(!m_messages->contains(stalled));
     control->hold();
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(stalled), 30000);
+    // The read-ahead's ten seconds and the stream's two play out first.
+    QVERIFY2(QTest::qWaitFor([&] { return m_messages->contains(stalled); }, 30000),
+             "the log says nothing of the stalled read");
     QCOMPARE(m_messages->warnings().filter(stalled).size(), 1);
     player->stop();
     control->release();

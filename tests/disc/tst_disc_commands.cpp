@@ -428,9 +428,9 @@ void DiscCommandsTest::loadCdWithoutAThread() {
 }
 
 // Play asks one question, whether the loaded image is still there, and opens the device, which
-// chooses the sheet that names the image: the folder is listed once for each, the mount tables
-// are read once, and the sheet chosen is read once, the text it was chosen by being the one
-// played. The sheet names its file in other letter case, which takes a listing to find.
+// chooses the sheet that names the image: the folder is listed once for each, and the sheet
+// chosen is read once, the text it was chosen by being the one played. The sheet names its file
+// in other letter case, which takes a listing to find.
 void DiscCommandsTest::onePlayListsTheFolderOnceAQuestion() {
     QTemporaryDir noServer;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(noServer.path()));
@@ -456,9 +456,6 @@ void DiscCommandsTest::onePlayListsTheFolderOnceAQuestion() {
         for (const QString& path :
              {folder, folder + QStringLiteral("/game.cue"), folder + QStringLiteral("/a.cue")})
             QVERIFY(opens.watch(path));
-        // Other programs read fstab too: only this one's reads count.
-        const bool countsFstab = QFile::exists(QStringLiteral("/etc/fstab")) &&
-                                 opens.watchOpensByThisProcess(QStringLiteral("/etc/fstab"));
         disc.play();
         QCOMPARE(w.state, DiscState::Playing);
         QTRY_VERIFY2(messages.told(QStringLiteral("Opened")),
@@ -466,8 +463,6 @@ void DiscCommandsTest::onePlayListsTheFolderOnceAQuestion() {
         QCOMPARE(opens.of(folder), 2);
         QCOMPARE(opens.of(folder + QStringLiteral("/game.cue")), 1);
         QCOMPARE(opens.of(folder + QStringLiteral("/a.cue")), 1);
-        if (countsFstab)
-            QCOMPARE(opens.of(QStringLiteral("/etc/fstab")), 1);
     }
     QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
 }

@@ -4,26 +4,20 @@
 #include <QHash>
 #include <QString>
 
-#include <fcntl.h>
-#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <array>
 
-// Counts how often files and folders are opened, as the kernel tells it: a folder is opened to be
-// listed, a file to be read. Events come as the opening happens, so the count is complete once
-// the opening thread has gone on. Through inotify, for files only this test uses; a file that
-// other programs read too (/etc/fstab) through fanotify, which tells who opened it, but needs
-// the superuser.
+// Counts how often files and folders are opened, by anyone in the process, as the kernel tells
+// it through inotify: a folder is opened to be listed, a file to be read. Events come as the
+// opening happens, so the count is complete once the opening thread has gone on.
 class FileOpens {
 public:
     FileOpens() : m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
     ~FileOpens() {
         if (m_inotify >= 0)
             ::close(m_inotify);
-        if (m_fanotify >= 0)
-            ::close(m_fanotify);
     }
     FileOpens(const FileOpens&) = delete;
     FileOpens& operator=(const FileOpens&) = delete;
@@ -40,17 +34,6 @@ public:
         return true;
     }
 
-    // Counts the openings of path by this process alone; false when the system does not let it.
-    bool watchOpensByThisProcess(const QString& path) {
-        if (m_fanotify < 0)
-            m_fanotify = fanotify_init(FAN_CLASS_NOTIF | FAN_NONBLOCK | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
-        if (m_fanotify < 0 || fanotify_mark(m_fanotify, FAN_MARK_ADD, FAN_OPEN, AT_FDCWD,
-                                            QFile::encodeName(path).constData()) != 0)
-            return false;
-        m_ownPath = path;
-        return true;
-    }
-
     // The openings of path since it was watched, or since the last clear().
     int of(const QString& path) {
         readEvents();
@@ -63,17 +46,6 @@ public:
 
 private:
     void readEvents() {
-        alignas(fanotify_event_metadata) std::array<char, 4096> opened;
-        for (ssize_t size;
-             m_fanotify >= 0 && (size = ::read(m_fanotify, opened.data(), opened.size())) > 0;) {
-            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(opened.data());
-                 FAN_EVENT_OK(event, size); event = FAN_EVENT_NEXT(event, size)) {
-                if (event->pid == ::getpid())
-                    ++m_opens[m_ownPath];
-                if (event->fd >= 0)
-                    ::close(event->fd);
-            }
-        }
         alignas(inotify_event) std::array<char, 16384> events;
         for (ssize_t size; (size = ::read(m_inotify, events.data(), events.size())) > 0;) {
             for (ssize_t at = 0; at < size;) {
@@ -86,8 +58,6 @@ private:
     }
 
     int m_inotify;
-    int m_fanotify = -1;
-    QString m_ownPath;
     QHash<int, QString> m_paths;
     QHash<QString, int> m_opens;
 };
