@@ -1,6 +1,8 @@
 // The bytes read to open a track of a single-file WAVE image of 53 MB, ten tracks of it, against
 // the size of the file's header: opening a track has to cost what its header costs, however
-// large the file, since the audio is read as it plays.
+// large the file, since the audio is read as it plays. And what an MP3 costs, whose decoder finds
+// a point in the file by decoding all of it before that point: a track at 4:59 of a five-minute
+// file against one at 0:00.
 
 #include "Benchmarks.h"
 
@@ -11,8 +13,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sndfile.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 namespace {
 constexpr int kTracks = 10;
@@ -62,6 +68,53 @@ qint64 bytesRead() {
             return line.mid(7).toLongLong();
     fail(QStringLiteral("No rchar in /proc/thread-self/io"));
 }
+
+// Five minutes of a quiet tone as an MP3, as libsndfile writes one: from floats, since its MP3
+// writer takes 16-bit samples as full scale.
+void writeMp3(const QString& path) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        fail(QStringLiteral("Cannot write an MP3: %1").arg(QString::fromUtf8(sf_strerror(nullptr))));
+    std::vector<float> second(2 * 44100);
+    for (int frame = 0; frame < 44100; ++frame)
+        second[2 * frame] = second[2 * frame + 1] = float(0.1 * std::sin(2 * M_PI * 441 * frame / 44100.0));
+    bool written = true;
+    for (int seconds = 0; seconds < 5 * 60; ++seconds)
+        written = written && sf_writef_float(file, second.data(), 44100) == 44100;
+    if (sf_close(file) != 0 || !written)
+        fail(QStringLiteral("Cannot write an MP3"));
+}
+
+// The bytes this thread reads to open a second of the file from a sector on.
+qint64 bytesToOpen(const QString& path, qint64 firstSector) {
+    // Reading the counter is a read too: what one costs is taken off.
+    const qint64 counted = bytesRead();
+    const qint64 counterRead = bytesRead() - counted;
+    const qint64 before = bytesRead();
+    QString whyNot;
+    const std::unique_ptr<SpanReader> reader =
+        SpanReader::open({path, SampleOrder::Decoded, firstSector, 75}, whyNot);
+    const qint64 read = bytesRead() - before - counterRead;
+    if (!reader)
+        fail(QStringLiteral("The MP3 does not open at sector %1: %2").arg(firstSector).arg(whyNot));
+    return read;
+}
+
+void addMp3Figures(RatioTable& table) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("album.mp3"));
+    if (!folder.isValid())
+        fail(QStringLiteral("Cannot make a folder for the MP3"));
+    writeMp3(path);
+    const qint64 atStart = bytesToOpen(path, 0);
+    const qint64 atEnd = bytesToOpen(path, (4 * 60 + 59) * 75);
+    table.addFigures({"Bytes read to open an MP3 track at 4:59 vs one at 0:00", double(atEnd),
+                      double(atStart), "B", 1000.0});
+}
 } // namespace
 
 void addTrackOpenFigures(RatioTable& table) {
@@ -90,4 +143,5 @@ void addTrackOpenFigures(RatioTable& table) {
         fail(QStringLiteral("Track 5 does not open: %1").arg(whyNot));
     table.addFigures({"Bytes read to open track 5 of a 53 MB single-file WAVE image vs its header",
                       double(read), double(header.size()), "B", 10.0});
+    addMp3Figures(table);
 }

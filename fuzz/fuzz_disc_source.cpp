@@ -1,8 +1,9 @@
 // Builds a disc folder from arbitrary input (sheets, track files, folders, named pipes and
 // links that may lead anywhere) and has the CD audio device choose what to open there and read
 // the chosen sheet's track table. Besides not crashing, not waiting and ending in its time:
-// what it chooses is a regular *.cue of the folder or the default drive, and every track file
-// it would play is a regular file whose real path lies inside the folder.
+// what it chooses is a regular *.cue of the folder whose real path lies inside it, or the default
+// drive, and every track file it would play is a regular file whose real path lies inside the
+// folder.
 //
 // The input is text. Its first line is "CDPath|loaded image", both relative to the folder.
 // Each further entry starts with a line "@f name" (a file whose text is the lines up to the
@@ -162,7 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(chosen.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive), "a sheet not named *.cue",
                 chosen);
         require(RegularFile::isRegular(chosen), "a sheet that is not a regular file", chosen);
-        checkTrackFiles(chosen, QFileInfo(folder).canonicalFilePath());
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        require(QFileInfo(chosen).canonicalFilePath().startsWith(realFolder + QLatin1Char('/')),
+                "a sheet whose real path lies outside the folder", chosen);
+        checkTrackFiles(chosen, realFolder);
     }
     require(took.elapsed() < kLongestMs, "too slow:", QStringLiteral("%1 ms").arg(took.elapsed()));
     return 0;

@@ -61,7 +61,8 @@ int run(const QString& cue, int seconds, bool threads) {
     out << "rss_before_kb=" << ProcessStats::statusKb("VmRSS") << '\n';
 
     const double cpuBefore = ProcessStats::cpuSeconds();
-    MMControl control(std::make_unique<CdAudioPlayer>([cue](const DiscPlace&) { return cue; }));
+    MMControl control(
+        std::make_unique<CdAudioPlayer>(CdReader::SourceLookup([cue](const DiscPlace&) { return cue; })));
     const qint64 openNs = steadyNs();
     sendAll(control, {QStringLiteral("Open"), QStringLiteral("Play")});
     waitMs(seconds * 1000 + kPlayOutMs);

@@ -10,11 +10,12 @@
 
 namespace {
 // An empty folder where a CD drive's disc is mounted is a drive without a disc, not a disc
-// without images; CDPath may name that folder with or without its final separator.
+// without images; CDPath may name that folder with or without its final separator. The mount
+// tables are read once a question.
 bool ready(const QString& cdPath, const QString& folder) {
     const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable() && !isEmptyDriveMountPoint(folder) &&
-           !isEmptyDriveMountPoint(cdPath);
+    return info.isDir() && info.isReadable() && info.isExecutable() &&
+           !anyIsEmptyDriveMountPoint({folder, cdPath});
 }
 } // namespace
 

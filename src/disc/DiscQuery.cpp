@@ -1,8 +1,10 @@
 #include "disc/DiscQuery.h"
 
+#include "files/ThreadName.h"
 #include "files/ThreadsLeftBehind.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <condition_variable>
@@ -14,6 +16,8 @@
 namespace DiscQuery {
 
 namespace {
+Q_LOGGING_CATEGORY(lcDiscQuery, "palvo.disc", QtWarningMsg)
+
 // Too short for anyone to see the window wait.
 constexpr std::chrono::milliseconds kQuickAnswer{10};
 
@@ -30,6 +34,7 @@ struct Errand {
 // The thread's whole work: what it captured is let go before it counts itself out, so that
 // after that it touches nothing of Palvo's.
 void answer(std::shared_ptr<Errand> errand, std::function<void()> work) {
+    nameThisThread("Palvo question");
     work();
     work = nullptr;
     const std::lock_guard lock(errand->mutex);
@@ -92,6 +97,9 @@ bool Questions::runOffThread(std::function<void()> work) {
     // A wake-up posted after this stays in the queue of a loop about to go, which takes it along.
     const std::lock_guard lock(errand->mutex);
     errand->waiting = nullptr;
+    if (!errand->done)
+        qCWarning(lcDiscQuery) << "The disc did not answer within a disc command's" << kLongestWait.count()
+                               << "s; its question is left to end by itself";
     return errand->done;
 }
 

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Whether a folder is where the system mounts an optical drive's disc and no disc is mounted
 // there now: a drive that is not ready, however readable the empty folder is. Each platform
 // answers this in a file of its own.
 bool isEmptyDriveMountPoint(const QString& folder);
+// The same for each of folders, with the mount tables read once for all of them.
+bool anyIsEmptyDriveMountPoint(const QStringList& folders);
 
 // The rule behind it, on the texts of the mount tables: the folder is the mount point of an
 // entry of fstab for a CD or DVD device (/dev/sr*, /dev/scd*, /dev/cdrom*, /dev/dvd*) or a

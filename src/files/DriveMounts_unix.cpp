@@ -48,8 +48,16 @@ bool isEmptyDriveMountPoint(const QString& folder, const QByteArray& fstab, cons
 }
 
 bool isEmptyDriveMountPoint(const QString& folder) {
-    return isEmptyDriveMountPoint(folder, tableText(QStringLiteral("/etc/fstab")),
-                                  tableText(QStringLiteral("/proc/self/mounts")));
+    return anyIsEmptyDriveMountPoint({folder});
+}
+
+bool anyIsEmptyDriveMountPoint(const QStringList& folders) {
+    const QByteArray fstab = tableText(QStringLiteral("/etc/fstab"));
+    const QByteArray mounts = tableText(QStringLiteral("/proc/self/mounts"));
+    for (const QString& folder : folders)
+        if (isEmptyDriveMountPoint(folder, fstab, mounts))
+            return true;
+    return false;
 }
 
 QString opticalDriveHolding(const QString& folder) {

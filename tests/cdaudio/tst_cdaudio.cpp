@@ -67,6 +67,8 @@ private Q_SLOTS:
     void everyCommandReturnsAtOnce();
     void tellsWhatWentWrong_data();
     void tellsWhatWentWrong();
+    void aPlayThatCannotBeHeardStopsReading_data();
+    void aPlayThatCannotBeHeardStopsReading();
 
 private:
     QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
@@ -259,6 +261,17 @@ void CdAudioTest::startsNothingBeforeTheFirstOpen() {
     // the output's own thread.
     QTRY_VERIFY(m_messages->told(connecting));
     QTRY_COMPARE(threads(), atRest + 2);
+    // Named, so that a report of a program held by a drive shows which thread waits.
+    QStringList names;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll().trimmed()));
+    }
+    QVERIFY2(names.contains(QStringLiteral("Palvo CD reader")) &&
+                 names.contains(QStringLiteral("Palvo CD audio")),
+             qPrintable(names.join(QLatin1String(", "))));
 }
 
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {
@@ -437,6 +450,52 @@ void CdAudioTest::tellsWhatWentWrong() {
                           : makeCdAudioDevice(source(kind)));
     sendAtOnce(control, commands);
     QTRY_VERIFY2(m_messages->contains(warning), qPrintable(m_messages->warnings().join(QLatin1Char('\n'))));
+}
+
+void CdAudioTest::aPlayThatCannotBeHeardStopsReading_data() {
+    QTest::addColumn<bool>("withOutput");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no sound server") << true << "No sound server to play the CD on";
+    QTest::newRow("no audio output") << false << "";
+}
+
+// A session that cannot be heard is abandoned, and the reader stops rather than fill its ten
+// seconds of read-ahead from the drive for nothing.
+void CdAudioTest::aPlayThatCannotBeHeardStopsReading() {
+    QFETCH(bool, withOutput);
+    QFETCH(QString, warning);
+    constexpr int kBlock = 25;
+    // Ten seconds are 30 reads; a minute on the disc, so that reading never ends by itself.
+    constexpr int kReadAheadReads = 30;
+    auto control = std::make_shared<FakeDrive::Control>();
+    control->readTime = std::chrono::milliseconds(100);
+    auto ring = std::make_shared<PcmRing>(kReadAheadReads * kBlock * FakeDrive::kSectorBytes);
+    // The sound server's output, or none, as when its thread cannot be started.
+    auto output = std::make_shared<SharedAudioOutput>(
+        ring,
+        withOutput ? SharedAudioOutput::Maker()
+                   : [](std::shared_ptr<PcmFeed>) -> std::unique_ptr<AudioPlayback> { return nullptr; });
+    auto reader =
+        std::make_unique<CdReader>([](const DiscPlace&) { return QStringLiteral("fake drive"); },
+                                   [control](const QString&, QString&) -> std::unique_ptr<DiscAudio> {
+                                       return std::make_unique<DriveAudio>(std::make_unique<FakeDrive>(
+                                           FakeDrive::tracks({60 * 75}), control));
+                                   },
+                                   ring, output);
+    m_messages->clear();
+    reader->post(CdReader::Command::Open);
+    reader->post(CdReader::Command::Play, ring->reset());
+    // Taken once the Play has ended: the Close does not end the session itself, as the player's
+    // commands do.
+    reader->post(CdReader::Command::Close);
+    {
+        std::unique_lock lock(control->mutex);
+        QVERIFY2(control->changed.wait_for(lock, std::chrono::seconds(10), [&] { return control->closed; }),
+                 "the reader still reads, or waits for room in the read-ahead");
+        QVERIFY2(control->reads < kReadAheadReads / 2, qPrintable(QString::number(control->reads)));
+    }
+    QVERIFY(warning.isEmpty() || m_messages->contains(warning));
+    output->release();
 }
 
 QTEST_GUILESS_MAIN(CdAudioTest)

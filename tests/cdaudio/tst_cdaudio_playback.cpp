@@ -99,6 +99,7 @@ private Q_SLOTS:
     void aTrackShorterThanTheBufferPlaysWhole();
     void theFirstSampleComesOnceTheDiscHasAnswered();
     void survivesTheSoundServerGoingAway();
+    void aReadThatStallsWhilePlayingIsTold();
 
 private:
     QString writeDisc(const SampleDisc::Options& options = {});
@@ -336,6 +337,32 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
                               start >= 0 && recorded.size() >= start + first.size()),
                              5000);
     QCOMPARE(firstDifference(recorded.mid(start, first.size()), first), -1);
+}
+
+// The drive stops answering while a disc plays: once the audio read ahead, and what the stream
+// holds, have played out, the log says so, once, and nothing is said of a drive that answers.
+void CdAudioPlaybackTest::aReadThatStallsWhilePlayingIsTold() {
+    const QString stalled = QStringLiteral("Reading the disc has stalled");
+    auto control = std::make_shared<FakeDrive::Control>();
+    auto player = playerOf(FakeDrive::tracks({60 * 75}), control);
+    m_messages->clear();
+    player->open({});
+    player->play();
+    QVERIFY(m_server.waitForStreams(true));
+    // Ten seconds read ahead, and the reader waits for room.
+    const auto reads = [&control] {
+        const std::lock_guard lock(control->mutex);
+        return control->reads;
+    };
+    QTRY_VERIFY(reads() >= 30);
+    QVERIFY(!m_messages->contains(stalled));
+    control->hold();
+    // The read-ahead's ten seconds and the stream's two play out first.
+    QVERIFY2(QTest::qWaitFor([&] { return m_messages->contains(stalled); }, 30000),
+             "the log says nothing of the stalled read");
+    QCOMPARE(m_messages->warnings().filter(stalled).size(), 1);
+    player->stop();
+    control->release();
 }
 
 QTEST_GUILESS_MAIN(CdAudioPlaybackTest)

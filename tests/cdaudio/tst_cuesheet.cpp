@@ -3,8 +3,12 @@
 
 #include "cdaudio/cue/CueSheet.h"
 
+#include "cdaudio/cue/TrackFiles.h"
+#include "support/FileOpens.h"
+
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +122,23 @@ const QStringList redumpFiles{"Game (Track 1).bin", "Game (Track 2).bin", "Game 
 QByteArray oneAudioFile(const QByteArray& fileLine) {
     return fileLine + "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
 }
+
+// The UTF-8 text in another encoding, by default with its byte-order mark, as some rippers save
+// sheets in UTF-16.
+QByteArray encoded(const QByteArray& text, QStringEncoder::Encoding encoding, bool withMark = true) {
+    auto encoder =
+        QStringEncoder(encoding, withMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    return encoder(QString::fromUtf8(text));
+}
+
+// A FILE name of the given length in five steps, four folders and the file.
+QString longName(int length) {
+    const int step = (length - 4) / 5;
+    QStringList parts;
+    for (int i = 0; i < 5; ++i)
+        parts.append(QString(i == 4 ? length - 4 - 4 * step : step, QLatin1Char('a' + i)));
+    return parts.join(QLatin1Char('/'));
+}
 } // namespace
 
 class CueSheetTest : public QObject {
@@ -127,6 +148,8 @@ private Q_SLOTS:
     void tracks();
     void unreadableSheets_data();
     void unreadableSheets();
+    void aSheetLeadingOutOfItsFolderIsNotRead();
+    void eachFileIsProbedOnce();
 };
 
 void CueSheetTest::tracks_data() {
@@ -208,6 +231,68 @@ void CueSheetTest::tracks_data() {
     QTest::newRow("the longest disc") << oneAudioFile("FILE t.bin BINARY").replace("00:00:00", "99:59:74")
                                       << QStringList{"t.bin"} << "1: t.bin le 449999+end"
                                       << "";
+    const QByteArray lf = oneAudioFile("FILE \"t.bin\" BINARY") + "  TRACK 02 AUDIO\n    INDEX 01 00:00:02\n";
+    QTest::newRow("UTF-16 LE with its mark") << encoded(lf, QStringEncoder::Utf16LE) << QStringList{"t.bin"}
+                                             << "1: t.bin le 0+2 | 2: t.bin le 2+end"
+                                             << "";
+    QTest::newRow("UTF-16 BE with its mark, CR LF")
+        << encoded(QByteArray(lf).replace("\n", "\r\n"), QStringEncoder::Utf16BE) << QStringList{"t.bin"}
+        << "1: t.bin le 0+2 | 2: t.bin le 2+end"
+        << "";
+    QTest::newRow("UTF-16 name beyond Latin-1")
+        << encoded(oneAudioFile("FILE \"\xE2\x99\xAA \xC3\xA9t\xC3\xA9.bin\" BINARY"),
+                   QStringEncoder::Utf16LE)
+        << QStringList{"\u266A \u00E9t\u00E9.bin"} << "1: \u266A \u00E9t\u00E9.bin le 0+end"
+        << "";
+    // Gaps of silence around a track, in the order a disc plays them.
+    QTest::newRow("PREGAP with INDEX 00, then POSTGAP")
+        << QByteArray("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n    POSTGAP 00:00:07\n"
+                      "  TRACK 02 AUDIO\n    PREGAP 00:00:05\n    INDEX 00 00:00:50\n    INDEX 01 00:00:60\n"
+                      "    POSTGAP 00:01:00\n")
+        << QStringList{"a.bin"} << "1: a.bin le 0+50, silence 7 | 2: silence 5, a.bin le 50+end, silence 75"
+        << "";
+    QTest::newRow("PREGAP with INDEX 00 in the file before")
+        << QByteArray(
+               "FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+               "    PREGAP 00:00:03\n    INDEX 00 00:00:40\nFILE b.bin BINARY\n    INDEX 01 00:00:00\n")
+        << QStringList{"a.bin", "b.bin"} << "1: a.bin le 0+40 | 2: silence 3, a.bin le 40+end, b.bin le 0+end"
+        << "";
+    QTest::newRow("POSTGAP of the last track") << oneAudioFile("FILE a.bin BINARY") + "    POSTGAP 00:02:00\n"
+                                               << QStringList{"a.bin"} << "1: a.bin le 0+end, silence 150"
+                                               << "";
+    QTest::newRow("POSTGAP beyond the longest disc")
+        << oneAudioFile("FILE a.bin BINARY") + "    POSTGAP 99:59:75\n"
+        << QStringList{"a.bin"} << ""
+        << "malformed";
+    // A name as long as a rip's may be, and one character more, which is not looked for.
+    QTest::newRow("a FILE name of 1,024 characters")
+        << oneAudioFile("FILE \"" + longName(1024).toUtf8() + "\" BINARY") << QStringList{longName(1024)}
+        << "1: " + longName(1024) + " le 0+end"
+        << "";
+    QTest::newRow("a FILE name of 1,025 characters")
+        << oneAudioFile("FILE \"" + longName(1025).toUtf8() + "\" BINARY") << QStringList{longName(1025)}
+        << ""
+        << "a name of 1025 characters in 5 steps is longer than any track file's";
+    // Track n starts at n seconds.
+    QByteArray tracks99 = "FILE t.bin BINARY\n";
+    QStringList played99;
+    for (int track = 1; track <= 99; ++track) {
+        tracks99 += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:%3:00\n")
+                        .arg(track)
+                        .arg(track / 60, 2, 10, QLatin1Char('0'))
+                        .arg(track % 60, 2, 10, QLatin1Char('0'))
+                        .toLatin1();
+        played99.append(QStringLiteral("%1: t.bin le %2+%3")
+                            .arg(track)
+                            .arg(track * 75)
+                            .arg(track < 99 ? QStringLiteral("75") : QStringLiteral("end")));
+    }
+    QTest::newRow("99 tracks") << tracks99 << QStringList{"t.bin"} << played99.join(QStringLiteral(" | "))
+                               << "";
+    // Its line is the 200th: a FILE line, then two lines a track.
+    QTest::newRow("a 100th TRACK") << tracks99 + "  TRACK 99 AUDIO\n    INDEX 01 01:40:00\n"
+                                   << QStringList{"t.bin"} << ""
+                                   << "malformed: line 200: more than 99 tracks";
     QTest::newRow("backslash separator")
         << oneAudioFile("FILE \"sub\\t.bin\" BINARY") << QStringList{"sub/t.bin"} << "1: sub/t.bin le 0+end"
         << "";
@@ -215,9 +300,9 @@ void CueSheetTest::tracks_data() {
     // Faults: what can be played is, the rest is left out with its reason.
     QTest::newRow("missing file") << redump << QStringList{"Game (Track 1).bin", "Game (Track 3).bin"}
                                   << "3: Game (Track 3).bin le 0+end"
-                                  << "Track 2 no file \"Game (Track 2).bin\"";
+                                  << "Track 2: the FILE of line 4: there is no such file in";
     QTest::newRow("parent folder") << oneAudioFile("FILE \"../t.bin\" BINARY") << QStringList{"t.bin"} << ""
-                                   << "Track 1 \"../t.bin\" lies outside the cue sheet's folder";
+                                   << "Track 1: the FILE of line 1: it lies outside";
     QTest::newRow("absolute path") << oneAudioFile("FILE \"/etc/passwd\" BINARY") << QStringList{} << ""
                                    << "lies outside";
     QTest::newRow("drive letter") << oneAudioFile("FILE \"C:\\t.bin\" BINARY") << QStringList{} << ""
@@ -292,7 +377,30 @@ void CueSheetTest::tracks_data() {
                            << "not a cue sheet";
     QTest::newRow("NUL inside") << QByteArray("FILE t.bin BINARY\n\0  TRACK 01 AUDIO\n", 36)
                                 << QStringList{"t.bin"} << ""
-                                << "";
+                                << "It is not a cue sheet: it is not text";
+    // UTF-32, or UTF-16 without its mark, has NULs between its letters.
+    QTest::newRow("UTF-32 with its mark")
+        << encoded(oneAudioFile("FILE t.bin BINARY"), QStringEncoder::Utf32LE) << QStringList{"t.bin"} << ""
+        << "it is not text";
+    QTest::newRow("UTF-16 without its mark")
+        << encoded(oneAudioFile("FILE t.bin BINARY"), QStringEncoder::Utf16LE, false) << QStringList{"t.bin"}
+        << ""
+        << "it is not text";
+    QTest::newRow("UTF-16 cut in the middle of a letter")
+        << encoded(oneAudioFile("FILE t.bin BINARY"), QStringEncoder::Utf16LE).chopped(1)
+        << QStringList{"t.bin"} << ""
+        << "it is not text";
+
+    // Nothing of what the sheet holds is quoted in what is told of it: it may be any file.
+    QTest::newRow("a word that is no command")
+        << QByteArray("SECRET-TOKEN-7F3A9C\n") + oneAudioFile("FILE t.bin BINARY") << QStringList{"t.bin"}
+        << ""
+        << "It is malformed: line 1: no cue sheet command";
+    QTest::newRow("a missing file's name")
+        << oneAudioFile("FILE \"SECRET.bin\" BINARY") << QStringList{} << ""
+        << "Track 1: the FILE of line 1: there is no such file in";
+    QTest::newRow("a name outside") << oneAudioFile("FILE \"../SECRET.bin\" BINARY") << QStringList{} << ""
+                                    << "Track 1: the FILE of line 1: it lies outside";
 }
 
 void CueSheetTest::tracks() {
@@ -315,6 +423,7 @@ void CueSheetTest::tracks() {
     const QString problems = found.problems.join(QLatin1Char('\n'));
     QVERIFY2(problem.isEmpty() ? tracks.isEmpty() || problems.isEmpty() : problems.contains(problem),
              qPrintable(problems));
+    QVERIFY2(!problems.contains(QLatin1String("SECRET")), qPrintable(problems));
 }
 
 void CueSheetTest::unreadableSheets_data() {
@@ -343,6 +452,53 @@ void CueSheetTest::unreadableSheets() {
     QVERIFY(found.tracks.isEmpty());
     QCOMPARE(found.problems.size(), 1);
     QVERIFY2(found.problems.first().contains(problem), qPrintable(found.problems.first()));
+}
+
+// GAME.cue is a link to a private file beside the disc folder: it is not opened, and what is
+// told of it says why without a word of what the file holds.
+void CueSheetTest::aSheetLeadingOutOfItsFolderIsNotRead() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString secret = root.filePath(QStringLiteral("private.txt"));
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("SECRET-TOKEN-7F3A9C\n") > 0);
+    file.close();
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("cd"))));
+    QVERIFY(QFile::link(QStringLiteral("../private.txt"), root.filePath(QStringLiteral("cd/GAME.cue"))));
+    FileOpens opens;
+    QVERIFY(opens.watch(secret));
+
+    const CueSheet::AudioTracks found = CueSheet::read(root.filePath(QStringLiteral("cd/GAME.cue")));
+    QVERIFY(!found.isSheet);
+    QCOMPARE(found.problems.size(), 1);
+    QVERIFY2(
+        found.problems[0].startsWith(QLatin1String("Cannot read the cue sheet GAME.cue: it lies outside")),
+        qPrintable(found.problems[0]));
+    QVERIFY(!found.problems[0].contains(QLatin1String("SECRET")));
+    QCOMPARE(opens.of(secret), 0);
+}
+
+// A single-file image of ten tracks: its one file is looked at once for all of them.
+void CueSheetTest::eachFileIsProbedOnce() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    createFiles(root.path(), {QStringLiteral("image.wav"), QStringLiteral("data.bin")});
+    QByteArray sheet =
+        "FILE data.bin BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\nFILE image.wav WAVE\n";
+    for (int track = 2; track <= 11; ++track)
+        sheet += "  TRACK " + QByteArray::number(track) + " AUDIO\n    INDEX 00 00:0" +
+                 QByteArray::number(track - 2) + ":00\n    INDEX 01 00:0" + QByteArray::number(track - 2) +
+                 ":02\n";
+    FileOpens opens;
+    for (const char* name : {"image.wav", "data.bin"})
+        QVERIFY(opens.watch(root.filePath(QLatin1String(name))));
+
+    TrackFiles files(root.path());
+    const CueSheet::AudioTracks found = CueSheet::parse(sheet, files);
+    QCOMPARE(found.tracks.size(), 10);
+    QCOMPARE(opens.of(root.filePath(QStringLiteral("image.wav"))), 1);
+    // The data track's file is never played, so never probed.
+    QCOMPARE(opens.of(root.filePath(QStringLiteral("data.bin"))), 0);
 }
 
 QTEST_GUILESS_MAIN(CueSheetTest)

@@ -1,7 +1,10 @@
 // What the CD audio device opens for CDPath and the loaded image: which cue sheet of the folder,
 // and the system's drive when the folder holds none.
 
+#include "cdaudio/sources/DiscAudio.h"
 #include "cdaudio/sources/DiscSource.h"
+#include "support/CdAudioMessages.h"
+#include "support/FileOpens.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,7 @@ class DiscSourceTest : public QObject {
 private Q_SLOTS:
     void chooses_data();
     void chooses();
+    void aSheetLeadingOutOfTheFolderIsNotOpened();
 };
 
 void DiscSourceTest::chooses_data() {
@@ -63,6 +67,12 @@ void DiscSourceTest::chooses_data() {
         << QStringList{"t.bin", "cd/a.cue=x.bin", "cd/b.cue=out.bin", "cd/out.bin->../t.bin"} << "cd/"
         << "cd/out.bin"
         << "cd/a.cue";
+    // A sheet follows the rule its track files follow.
+    QTest::newRow("a sheet leading outside is no sheet")
+        << QStringList{"t.bin", "other.cue=t.bin", "cd/t.bin", "cd/a.cue->../other.cue", "cd/b.cue=t.bin"}
+        << "cd/"
+        << "cd/t.bin"
+        << "cd/b.cue";
     QTest::newRow("a link inside names its target")
         << QStringList{"cd/t.bin", "cd/a.cue=x.bin", "cd/b.cue=in.bin", "cd/in.bin->t.bin"} << "cd/"
         << "cd/t.bin"
@@ -102,6 +112,34 @@ void DiscSourceTest::chooses() {
     const QString expected = chosen == QLatin1String("<drive>") ? drive : root.filePath(chosen);
 
     QCOMPARE(DiscSource::choose(place, [&] { return drive; }), expected);
+}
+
+// GAME.cue, the folder's only sheet, is a link to a private file elsewhere: the device opens
+// the drive instead, the file is never opened, and the log says why without quoting it.
+void DiscSourceTest::aSheetLeadingOutOfTheFolderIsNotOpened() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString secret = root.filePath(QStringLiteral("private.txt"));
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("SECRET-TOKEN-7F3A9C\n") > 0);
+    file.close();
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("cd"))));
+    QVERIFY(QFile::link(QStringLiteral("../private.txt"), root.filePath(QStringLiteral("cd/GAME.cue"))));
+    FileOpens opens;
+    QVERIFY(opens.watch(secret));
+    CdAudioMessages messages;
+
+    QString whyNot;
+    const std::unique_ptr<DiscAudio> opened = DiscSource::open(
+        {root.filePath(QStringLiteral("cd/")), {}}, [] { return QString(); }, [] { return false; }, whyNot);
+    QVERIFY(!opened);
+    QCOMPARE(whyNot, QStringLiteral("No CD drive"));
+    QCOMPARE(opens.of(secret), 0);
+    const QStringList warnings = messages.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].startsWith(QLatin1String("Cannot read the cue sheet GAME.cue: it lies outside")),
+             qPrintable(warnings[0]));
+    QVERIFY(!warnings[0].contains(QLatin1String("SECRET")));
 }
 
 QTEST_GUILESS_MAIN(DiscSourceTest)

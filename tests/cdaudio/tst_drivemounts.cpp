@@ -42,6 +42,15 @@ void DriveMountsTest::emptyDrive_data() {
     QTest::newRow("commented out") << fstab << root << "@/old/" << false;
     QTest::newRow("not in the table") << fstab << root << "@/other/" << false;
     QTest::newRow("no tables") << QByteArray() << QByteArray() << "@/cdrom0/" << false;
+    // @/cdrom is a link to @/cdrom0, as /media/cdrom often is to /media/cdrom0.
+    QTest::newRow("fstab names the folder through a link")
+        << QByteArray("/dev/sr0 @/cdrom udf,iso9660 user,noauto 0 0\n") << root << "@/cdrom0/" << true;
+    QTest::newRow("CDPath names the folder through a link")
+        << QByteArray("/dev/sr0 @/cdrom0 udf,iso9660 user,noauto 0 0\n") << root << "@/cdrom/" << true;
+    QTest::newRow("through a link, disc mounted")
+        << QByteArray("/dev/sr0 @/cdrom udf,iso9660 user,noauto 0 0\n")
+        << root + "/dev/sr0 @/cdrom0 udf ro 0 0\n"
+        << "@/cdrom" << false;
 }
 
 void DriveMountsTest::emptyDrive() {
@@ -53,6 +62,7 @@ void DriveMountsTest::emptyDrive() {
     QVERIFY(root.isValid());
     for (const char* mountPoint : {"cdrom0/games", "cd two", "dvd", "usb", "old", "other"})
         QVERIFY(QDir().mkpath(root.filePath(QLatin1String(mountPoint))));
+    QVERIFY(QFile::link(QStringLiteral("cdrom0"), root.filePath(QStringLiteral("cdrom"))));
     const QByteArray here = QFile::encodeName(root.path()).replace(' ', "\\040");
     folder.replace(QLatin1Char('@'), root.path());
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -157,12 +158,14 @@ bool writeWithSox(const QString& path, const std::vector<qint16>& samples, const
     return sox.waitForFinished(30000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
 }
 
-// The samples times gain as 32-bit floats, in a WAVE of the given kind, as libsndfile writes them.
-bool writeFloats(const QString& path, const std::vector<qint16>& samples, int format, int gain) {
+// The samples times gain as floats, in a file of the given libsndfile format, as libsndfile writes
+// them: its MP3 writer takes only floats at their level.
+bool writeFloats(const QString& path, const std::vector<qint16>& samples, int format, int gain,
+                 int rate = 44100) {
     SF_INFO info{};
-    info.samplerate = 44100;
+    info.samplerate = rate;
     info.channels = 2;
-    info.format = format | SF_FORMAT_FLOAT;
+    info.format = format;
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     if (!file)
         return false;
@@ -246,6 +249,26 @@ void ImageAudioTest::plays_data() {
                "FILE \"two.flac\" WAVE\n  TRACK 02 AUDIO\n    PREGAP 00:00:05\n    INDEX 01 00:00:00\n"
         << QStringList{"one.wav:wav:5:8", "two.flac:flac:6:7"} << QStringList{"5:1:7", "silence:5", "6:0:7"}
         << "";
+    // Each gap command as the disc has it, to the sample.
+    QTest::newRow("PREGAP, INDEX 00 and POSTGAP")
+        << QByteArray(
+               "FILE \"all.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n    POSTGAP 00:00:03\n"
+               "  TRACK 02 AUDIO\n    PREGAP 00:00:02\n    INDEX 00 00:00:08\n    INDEX 01 00:00:10\n"
+               "    POSTGAP 00:00:04\n")
+        << QStringList{"all.bin:le:1:20"}
+        << QStringList{"1:0:8", "silence:3", "silence:2", "1:8:12", "silence:4"} << "";
+    // Sheets that some rippers save in UTF-16, with its byte-order mark.
+    const QByteArray twoFiles = trackFile("FILE \"\xC3\xA9t\xC3\xA9.bin\" BINARY", nullptr, "00:00:00") +
+                                trackFile("FILE \"two.bin\" MOTOROLA", "00:00:00", "00:00:02", 2);
+    const QStringList twoFilesMade{"\u00E9t\u00E9.bin:le:1:4", "two.bin:be:2:6"};
+    const auto encoded = [](const QByteArray& text, QStringEncoder::Encoding encoding) -> QByteArray {
+        return QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(text));
+    };
+    QTest::newRow("UTF-16 LE sheet") << encoded(twoFiles, QStringEncoder::Utf16LE) << twoFilesMade
+                                     << QStringList{"1:0:4", "2:0:6"} << "";
+    QTest::newRow("UTF-16 BE sheet, CR LF")
+        << encoded(QByteArray(twoFiles).replace("\n", "\r\n"), QStringEncoder::Utf16BE) << twoFilesMade
+        << QStringList{"1:0:4", "2:0:6"} << "";
     QTest::newRow("mono WAVE") << trackFile("FILE \"m.wav\" WAVE", nullptr, "00:00:00")
                                << QStringList{"m.wav:mono:7:6"} << QStringList{"mono:7:0:6"} << "";
 
@@ -304,7 +327,8 @@ void ImageAudioTest::plays() {
 void ImageAudioTest::playsAtTheLevelWritten_data() {
     QTest::addColumn<QString>("file");
     // sox's options for the file it writes; "float" or "float WAVE_FORMAT_EXTENSIBLE" for a
-    // float WAVE that libsndfile writes, of the samples times gain.
+    // float WAVE that libsndfile writes, of the samples times gain, "MP3" and "Opus" (at 48 kHz)
+    // for files that libsndfile encodes.
     QTest::addColumn<QStringList>("made");
     QTest::addColumn<double>("amplitude");
     QTest::addColumn<int>("gain");
@@ -332,6 +356,14 @@ void ImageAudioTest::playsAtTheLevelWritten_data() {
                                  << "";
     QTest::newRow("Ogg Vorbis") << "t.ogg" << QStringList{} << 0.01 << 1 << "at its level"
                                 << "";
+    QTest::newRow("MP3") << "t.mp3" << QStringList{"MP3"} << 0.01 << 1 << "at its level"
+                         << "";
+    // What is refused is named, with what is played.
+    QTest::newRow("u-law WAVE") << "t.wav" << QStringList{"-e", "u-law"} << 0.25 << 1 << ""
+                                << "holds U-Law audio; only PCM, FLAC, Ogg Vorbis and MP3 are played";
+    QTest::newRow("Ogg Opus")
+        << "t.opus" << QStringList{"Opus"} << 0.25 << 1 << ""
+        << "is an Ogg Opus file; only WAVE, AIFF, FLAC, Ogg Vorbis and MP3 files are played";
     QTest::newRow("IMA ADPCM WAVE") << "t.wav" << QStringList{"-e", "ima-adpcm"} << 0.25 << 1 << ""
                                     << "holds IMA ADPCM audio";
     QTest::newRow("48 kHz FLAC") << "t.flac" << QStringList{"-b", "24", "-r", "48000"} << 0.25 << 1 << ""
@@ -350,9 +382,13 @@ void ImageAudioTest::playsAtTheLevelWritten() {
     const std::vector<qint16> samples = sine(amplitude);
     const QString path = folder.filePath(file);
     if (made.value(0) == QLatin1String("float"))
-        QVERIFY(writeFloats(path, samples, SF_FORMAT_WAV, gain));
+        QVERIFY(writeFloats(path, samples, SF_FORMAT_WAV | SF_FORMAT_FLOAT, gain));
     else if (made.value(0) == QLatin1String("float WAVE_FORMAT_EXTENSIBLE"))
-        QVERIFY(writeFloats(path, samples, SF_FORMAT_WAVEX, gain));
+        QVERIFY(writeFloats(path, samples, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, gain));
+    else if (made.value(0) == QLatin1String("MP3"))
+        QVERIFY(writeFloats(path, samples, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, gain));
+    else if (made.value(0) == QLatin1String("Opus"))
+        QVERIFY(writeFloats(path, samples, SF_FORMAT_OGG | SF_FORMAT_OPUS, gain, 48000));
     else
         QVERIFY2(writeWithSox(path, samples, made), "sox could not write the file");
     const QString cue = folder.filePath(QStringLiteral("disc.cue"));

@@ -2,11 +2,14 @@
 // the disc state, volume line and picture shown afterwards, the message boxes and the CD audio
 // device's commands.
 
+#include "cdaudio/playback/CdAudioPlayer.h"
 #include "disc/DiscController.h"
 #include "disc/DiscFiles.h"
 #include "disc/DiscQuery.h"
 #include "disc/MMControl.h"
 #include "files/ThreadsLeftBehind.h"
+#include "support/CdAudioMessages.h"
+#include "support/FileOpens.h"
 #include "support/RecordingDevice.h"
 #include "support/RecordingView.h"
 
@@ -204,6 +207,7 @@ private Q_SLOTS:
     void commands();
     void loadsLargeImage();
     void loadCdWithoutAThread();
+    void onePlayListsTheFolderOnceAQuestion();
 };
 
 void DiscCommandsTest::startsWithNoDisc() {
@@ -422,6 +426,46 @@ void DiscCommandsTest::loadCdWithoutAThread() {
     // With threads to be had again, the disc loads.
     bench.trigger(QStringLiteral("mnuFileLoad"));
     QCOMPARE(shownState(bench.w), expectedState(DiscLoaded));
+}
+
+// Play asks one question, whether the loaded image is still there, and opens the device, which
+// chooses the sheet that names the image: the folder is listed once for each, and the sheet
+// chosen is read once, the text it was chosen by being the one played. The sheet names its file
+// in other letter case, which takes a listing to find.
+void DiscCommandsTest::onePlayListsTheFolderOnceAQuestion() {
+    QTemporaryDir noServer;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(noServer.path()));
+    qputenv("PULSE_SERVER", QFile::encodeName(noServer.filePath(QStringLiteral("no-server"))));
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("cd"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + QStringLiteral("/game.bin"), header));
+    QVERIFY(writeFile(folder + QStringLiteral("/a.cue"),
+                      "FILE other.bin BINARY\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n"));
+    QVERIFY(writeFile(folder + QStringLiteral("/game.cue"),
+                      "FILE GAME.BIN BINARY\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n"));
+    RecordingView w;
+    CdAudioMessages messages;
+    {
+        MMControl control(CdAudioPlayer::forTheProgram());
+        DiscController disc(w, control);
+        disc.setCDPath(folder + QLatin1Char('/'));
+        disc.loadCd();
+        QCOMPARE(w.state, DiscState::DiscLoaded);
+
+        FileOpens opens;
+        for (const QString& path :
+             {folder, folder + QStringLiteral("/game.cue"), folder + QStringLiteral("/a.cue")})
+            QVERIFY(opens.watch(path));
+        disc.play();
+        QCOMPARE(w.state, DiscState::Playing);
+        QTRY_VERIFY2(messages.told(QStringLiteral("Opened")),
+                     qPrintable(messages.warnings().join(QLatin1Char('\n'))));
+        QCOMPARE(opens.of(folder), 2);
+        QCOMPARE(opens.of(folder + QStringLiteral("/game.cue")), 1);
+        QCOMPARE(opens.of(folder + QStringLiteral("/a.cue")), 1);
+    }
+    QVERIFY(ThreadsLeftBehind::endAll(std::chrono::seconds(5)));
 }
 
 QTEST_GUILESS_MAIN(DiscCommandsTest)

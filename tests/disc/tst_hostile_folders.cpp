@@ -139,11 +139,11 @@ void HostileFoldersTest::loadAndPlay_data() {
     QTest::newRow("a link to a pipe named *.bin") << game << game << "";
     QTest::newRow("a link to /dev/zero named *.cue") << game << game << "";
     QTest::newRow("a link to a folder") << game << game << "";
-    QTest::newRow("links to files outside") << game << game << "lies outside the cue sheet's folder";
+    QTest::newRow("links to files outside") << game << game << "it lies outside";
     QTest::newRow("names of 500 and 5,000 steps through a link to their folder")
         << game << game << "longer than any track file's";
     // Its real path begins like the disc folder's, but lies in a folder beside it.
-    QTest::newRow("a link into disc2 beside disc") << game << game << "lies outside the cue sheet's folder";
+    QTest::newRow("a link into disc2 beside disc") << game << game << "it lies outside";
     QTest::newRow("a sheet of 1 MB of junk") << game << ""
                                              << "malformed";
     QTest::newRow("a sheet over 1 MB") << game << ""

@@ -39,6 +39,14 @@ void FakeDrive::Control::waitWhileHeld(std::unique_lock<std::mutex>& lock) {
 FakeDrive::FakeDrive(QList<CdTrack> tracks, std::shared_ptr<Control> control)
     : m_tracks(std::move(tracks)), m_control(std::move(control)) {}
 
+FakeDrive::~FakeDrive() {
+    {
+        std::lock_guard lock(m_control->mutex);
+        m_control->closed = true;
+    }
+    m_control->changed.notify_all();
+}
+
 QByteArray FakeDrive::audio(int firstSector, int sectors) {
     constexpr int kSectorFrames = kSectorBytes / 4;
     QByteArray pcm(qsizetype(sectors) * kSectorBytes, '\0');

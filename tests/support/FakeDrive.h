@@ -26,6 +26,8 @@ public:
         bool held = false;
         int heldReads = 0;
         int reads = 0;
+        // Set once the device has let go of the drive.
+        bool closed = false;
 
         // Reads, and the drive's spinning up, wait from now on until release().
         void hold();
@@ -39,6 +41,7 @@ public:
     };
 
     FakeDrive(QList<CdTrack> tracks, std::shared_ptr<Control> control);
+    ~FakeDrive() override;
 
     // The audio that the sectors hold: no frame of it silent, and no two alike.
     static QByteArray audio(int firstSector, int sectors);

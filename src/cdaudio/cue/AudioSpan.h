@@ -22,7 +22,8 @@ struct AudioSpan {
 };
 
 // One audio track of an image, as a CD player plays it: the gap in front of it (silence for a
-// PREGAP, the file's own sectors from INDEX 00), then the track from INDEX 01 to its end.
+// PREGAP, the file's own sectors from INDEX 00), the track from INDEX 01 to its end, then
+// silence for a POSTGAP.
 struct ImageTrack {
     int number = 0;
     QList<AudioSpan> spans;

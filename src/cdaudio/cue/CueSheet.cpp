@@ -6,6 +6,7 @@
 #include "files/RegularFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace CueSheet {
 
@@ -24,11 +25,18 @@ qint64 endInFile(const SheetTrack& track, const SheetTrack* next) {
     return -1;
 }
 
+AudioSpan silence(qint64 sectors) {
+    return {QString(), SampleOrder::LittleEndian, 0, sectors};
+}
+
 class TableBuilder {
 public:
     TableBuilder(const CueSheetLines::Sheet& sheet, TrackFiles& files, AudioTracks& result)
         : m_sheet(sheet), m_files(files), m_result(result) {}
 
+    // A track as the disc has it: PREGAP's silence, the gap from INDEX 00 (at the end of the
+    // previous file, or in front of INDEX 01 in this one), the track from INDEX 01, then
+    // POSTGAP's silence. The first track plays from its INDEX 01, as a CD player starts it.
     void add(int number, const SheetTrack& track, const SheetTrack* next, bool first) {
         if (track.index1 < 0 || track.fileAtIndex1 < 0) {
             problem(number, QStringLiteral("has no INDEX 01 in a FILE"));
@@ -42,31 +50,52 @@ public:
         ImageTrack played{number, {}};
         qint64 from = track.index1;
         if (!first) {
-            // Only a PREGAP line is silence that no file holds; INDEX 00 to 01 is in a file.
-            if (track.index0 < 0 && track.pregap > 0)
-                played.spans.append({QString(), SampleOrder::LittleEndian, 0, track.pregap});
+            if (track.pregap > 0)
+                played.spans.append(silence(track.pregap));
             if (track.index0 >= 0 && track.fileAtIndex0 >= 0 && track.fileAtIndex0 != track.fileAtIndex1) {
-                // The gap is the end of the previous track's file.
                 if (!addSpan(played, number, track.fileAtIndex0, track.index0, -1))
                     return;
             } else if (track.index0 >= 0 && track.index0 < track.index1) {
                 from = track.index0;
             }
         }
-        if (addSpan(played, number, track.fileAtIndex1, from, end < 0 ? -1 : end - from))
-            m_result.tracks.append(played);
+        if (!addSpan(played, number, track.fileAtIndex1, from, end < 0 ? -1 : end - from))
+            return;
+        if (track.postgap > 0)
+            played.spans.append(silence(track.postgap));
+        m_result.tracks.append(played);
     }
 
 private:
-    bool addSpan(ImageTrack& played, int number, int fileIndex, qint64 from, qint64 sectors) {
-        const CueSheetLines::File& file = m_sheet.files[fileIndex];
+    // What a FILE line leads to, found and probed once however many tracks it holds.
+    struct TrackFile {
+        QString path;
         QString whyNot;
-        const QString path = m_files.resolve(file.name, whyNot);
-        if (path.isEmpty()) {
-            problem(number, whyNot);
+        SampleOrder order = SampleOrder::LittleEndian;
+    };
+
+    const TrackFile& trackFile(int fileIndex) {
+        const auto known = m_trackFiles.constFind(fileIndex);
+        if (known != m_trackFiles.cend())
+            return *known;
+        const CueSheetLines::File& named = m_sheet.files[fileIndex];
+        TrackFile found;
+        found.path = m_files.resolve(named.name, found.whyNot);
+        if (!found.path.isEmpty())
+            found.order = orderOf(named, found.path);
+        return *m_trackFiles.insert(fileIndex, found);
+    }
+
+    bool addSpan(ImageTrack& played, int number, int fileIndex, qint64 from, qint64 sectors) {
+        const TrackFile& file = trackFile(fileIndex);
+        if (file.path.isEmpty()) {
+            m_result.problems.append(QStringLiteral("Track %1: the FILE of line %2: %3")
+                                         .arg(number)
+                                         .arg(m_sheet.files[fileIndex].line)
+                                         .arg(file.whyNot));
             return false;
         }
-        played.spans.append({path, orderOf(file, path), from, sectors});
+        played.spans.append({file.path, file.order, from, sectors});
         return true;
     }
 
@@ -89,12 +118,17 @@ private:
     const CueSheetLines::Sheet& m_sheet;
     TrackFiles& m_files;
     AudioTracks& m_result;
+    QHash<int, TrackFile> m_trackFiles;
 };
 } // namespace
 
 AudioTracks parse(const QByteArray& text, TrackFiles& files) {
     AudioTracks result;
     const CueSheetLines::Sheet sheet = CueSheetLines::read(text);
+    if (!sheet.isText) {
+        result.problems.append(QStringLiteral("It is not a cue sheet: it is not text"));
+        return result;
+    }
     if (!sheet.malformed.isEmpty()) {
         result.problems.append(QStringLiteral("It is malformed: %1").arg(sheet.malformed));
         return result;
@@ -138,15 +172,30 @@ QByteArray textOf(const QString& path, QString& whyNot) {
     return text;
 }
 
-AudioTracks read(const QString& path) {
-    QString whyNot;
-    const QByteArray text = textOf(path, whyNot);
-    if (!whyNot.isEmpty())
-        return {{}, {whyNot}, false};
-    AudioTracks tracks = parse(text, QFileInfo(path).absolutePath());
+AudioTracks read(const QString& path, const QByteArray& text, TrackFiles& files) {
+    AudioTracks tracks = parse(text, files);
     for (QString& problem : tracks.problems)
         problem = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), problem);
     return tracks;
+}
+
+AudioTracks read(const QString& path) {
+    TrackFiles files(QFileInfo(path).absolutePath());
+    QString whyNot;
+    const QString sheet = sheetIn(files, QFileInfo(path).fileName(), whyNot);
+    if (sheet.isEmpty())
+        return {{}, {whyNot}, false};
+    const QByteArray text = textOf(sheet, whyNot);
+    if (!whyNot.isEmpty())
+        return {{}, {whyNot}, false};
+    return read(path, text, files);
+}
+
+QString sheetIn(TrackFiles& files, const QString& name, QString& whyNot) {
+    const QString real = files.resolve(name, whyNot);
+    if (real.isEmpty())
+        whyNot = QStringLiteral("Cannot read the cue sheet %1: %2").arg(name, whyNot);
+    return real;
 }
 
 } // namespace CueSheet

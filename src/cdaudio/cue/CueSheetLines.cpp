@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringConverter>
 
+#include <optional>
+
 namespace CueSheetLines {
 
 namespace {
@@ -16,6 +18,23 @@ QString decoded(const QByteArray& bytes) {
     const QString text = fromUtf8(bytes);
     // Sheets written on older systems are often in Latin-1.
     return fromUtf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// The sheet as UTF-8 bytes without its byte-order mark; nothing when it is no text. UTF-16 is
+// told by its mark, which the systems that save sheets so always write; a NUL in anything else
+// is no text's, and neither is UTF-16 cut in the middle of a character.
+std::optional<QByteArray> asUtf8(const QByteArray& bytes) {
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        auto fromUtf16 = QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = fromUtf16(QByteArrayView(bytes).sliced(2));
+        if (bytes.size() % 2 != 0 || fromUtf16.hasError() || text.contains(QChar(u'\0')))
+            return std::nullopt;
+        return text.toUtf8();
+    }
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
 // A whole number of at most three digits; -1 for anything else.
@@ -76,7 +95,7 @@ public:
             return gap(keyword, rest);
         if (isIgnored(keyword))
             return true;
-        return fail(QStringLiteral("\"%1\" is no keyword of a cue sheet").arg(decoded(keyword.left(20))));
+        return fail(QStringLiteral("no cue sheet command"));
     }
 
     void atLine(int number) { m_line = number; }
@@ -105,6 +124,7 @@ private:
             type = blank < 0 ? QByteArray() : rest.mid(blank + 1);
         }
         named.type = QString::fromLatin1(type.toUpper());
+        named.line = m_line;
         sheet.files.append(named);
         return true;
     }
@@ -154,8 +174,7 @@ private:
         if (sectors < 0)
             return fail(
                 QStringLiteral("a %1 that is no time or lies beyond 99:59:74").arg(QLatin1String(keyword)));
-        if (keyword == "PREGAP")
-            sheet.tracks.last().pregap = sectors;
+        (keyword == "PREGAP" ? sheet.tracks.last().pregap : sheet.tracks.last().postgap) = sectors;
         return true;
     }
 
@@ -163,12 +182,14 @@ private:
 };
 } // namespace
 
-Sheet read(const QByteArray& text) {
-    // Text ends at the first NUL; a byte-order mark in front is no part of it.
-    const qsizetype nul = text.indexOf('\0');
-    QByteArrayView rest(text.constData(), nul < 0 ? text.size() : nul);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
+Sheet read(const QByteArray& bytes) {
+    const std::optional<QByteArray> text = asUtf8(bytes);
+    if (!text) {
+        Sheet notText;
+        notText.isText = false;
+        return notText;
+    }
+    QByteArrayView rest(*text);
     Reader reader;
     int number = 0;
     while (!rest.isEmpty()) {

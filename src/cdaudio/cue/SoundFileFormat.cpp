@@ -16,12 +16,16 @@ unsigned char at(const QByteArray& bytes, qsizetype index) {
     return index < bytes.size() ? static_cast<unsigned char>(bytes[index]) : 0;
 }
 
+// The first packet of an Ogg stream, which tells its codec; empty when it is no Ogg stream.
+QByteArray firstOggPacket(const QByteArray& start) {
+    if (!start.startsWith("OggS") || at(start, 4) != 0)
+        return {};
+    return start.mid(27 + at(start, 26));
+}
+
 // An Ogg stream whose first packet is a Vorbis identification header.
 bool isOggVorbis(const QByteArray& start) {
-    if (!start.startsWith("OggS") || at(start, 4) != 0)
-        return false;
-    const qsizetype packet = 27 + at(start, 26);
-    return start.mid(packet, 7) == QByteArray("\x01vorbis", 7);
+    return firstOggPacket(start).startsWith(QByteArray("\x01vorbis", 7));
 }
 
 // An MPEG audio frame header of layer III (version, layer, bit rate and sample rate valid).
@@ -62,6 +66,29 @@ Format of(const RegularFile& file) {
     if (audio >= 0 && isMp3Frame(audio == 0 ? start : file.read(audio, 4)))
         return Format::Mp3;
     return Format::None;
+}
+
+QString kindOf(const RegularFile& file) {
+    const QByteArray start = file.read(0, kHeaderBytes);
+    const QByteArray packet = firstOggPacket(start);
+    if (packet.startsWith("OpusHead"))
+        return QStringLiteral("an Ogg Opus file");
+    if (packet.startsWith("\x7F"
+                          "FLAC"))
+        return QStringLiteral("an Ogg FLAC file");
+    if (packet.startsWith("Speex"))
+        return QStringLiteral("an Ogg Speex file");
+    if (start.startsWith("OggS"))
+        return QStringLiteral("an Ogg file of another codec");
+    if (start.startsWith("wvpk"))
+        return QStringLiteral("a WavPack file");
+    if (start.startsWith("MAC "))
+        return QStringLiteral("a Monkey's Audio file");
+    if (start.mid(4, 4) == "ftyp")
+        return QStringLiteral("an MP4 file");
+    if (start.startsWith("RIFF") || start.startsWith("FORM"))
+        return QStringLiteral("a RIFF or IFF file of another kind");
+    return QStringLiteral("no sound file of a known kind");
 }
 
 bool opensAs(Format format, int libsndfileFormat) {

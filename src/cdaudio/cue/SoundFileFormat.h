@@ -14,6 +14,10 @@ enum class Format { None, Wave, Aiff, Flac, OggVorbis, Mp3 };
 // The format the file's header shows; None for anything else.
 Format of(const RegularFile& file);
 
+// What the file's header shows it to be, for telling why a file of no format above is not played:
+// "an Ogg Opus file", "a WavPack file", ..., or "no sound file of a known kind".
+QString kindOf(const RegularFile& file);
+
 // Whether what libsndfile opened (its SF_INFO format) is the format the header showed.
 bool opensAs(Format format, int libsndfileFormat);
 

@@ -65,22 +65,34 @@ bool TrackFiles::isInside(const QString& realPath) {
 }
 
 QString TrackFiles::resolve(const QString& name, QString& whyNot) {
+    auto known = m_resolved.find(name);
+    if (known == m_resolved.end()) {
+        Resolved found;
+        found.path = realPathOf(name, found.whyNot);
+        known = m_resolved.insert(name, found);
+    }
+    if (known->path.isEmpty())
+        whyNot = known->whyNot;
+    return known->path;
+}
+
+// The reasons say what is wrong with the name, never the name itself: it comes from a file.
+QString TrackFiles::realPathOf(const QString& name, QString& whyNot) {
     QString relative = name;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeAll(QStringLiteral("."));
-    const QString outside = QStringLiteral("\"%1\" lies outside the cue sheet's folder").arg(name);
+    const QString outside = QStringLiteral("it lies outside %1").arg(m_folder);
     if (isAbsolute(relative) || parts.contains(QLatin1String(".."))) {
         whyNot = outside;
         return {};
     }
     if (parts.isEmpty()) {
-        whyNot = QStringLiteral("a FILE line names no file");
+        whyNot = QStringLiteral("it names no file");
         return {};
     }
-    // Told without the name, which may fill most of the sheet.
     if (relative.size() > kLongestName || parts.size() > kMostSteps) {
-        whyNot = QStringLiteral("a FILE name of %1 characters in %2 steps is longer than any track file's")
+        whyNot = QStringLiteral("a name of %1 characters in %2 steps is longer than any track file's")
                      .arg(relative.size())
                      .arg(parts.size());
         return {};
@@ -89,7 +101,7 @@ QString TrackFiles::resolve(const QString& name, QString& whyNot) {
     if (real.isEmpty())
         real = byLetterCase(parts);
     if (real.isEmpty()) {
-        whyNot = QStringLiteral("no file \"%1\" in %2").arg(name, m_folder);
+        whyNot = QStringLiteral("there is no such file in %1").arg(m_folder);
         return {};
     }
     if (!isInside(real)) {
@@ -98,7 +110,7 @@ QString TrackFiles::resolve(const QString& name, QString& whyNot) {
     }
     // A pipe or a device named in a sheet would block the reader or read without end.
     if (!RegularFile::isRegular(real)) {
-        whyNot = QStringLiteral("\"%1\" in %2 is not a regular file").arg(name, m_folder);
+        whyNot = QStringLiteral("it is not a regular file");
         return {};
     }
     return real;

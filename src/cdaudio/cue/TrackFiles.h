@@ -14,8 +14,9 @@
 // joined and their real path taken once; a name longer or deeper than any rip's is refused, so
 // that a sheet costs time in proportion to its size, whatever links the folder holds.
 //
-// Each folder is listed at most once, however many names are looked up, so one of these serves
-// every sheet of a folder for one Open. Asks the file system: for the device's reader thread.
+// Each folder is listed at most once and each name resolved once, however often it is looked up,
+// so one of these serves every sheet of a folder for one Open. Asks the file system: for the
+// device's reader thread.
 class TrackFiles {
 public:
     explicit TrackFiles(const QString& folder);
@@ -28,6 +29,11 @@ public:
     QString resolve(const QString& name, QString& whyNot);
 
 private:
+    struct Resolved {
+        QString path;
+        QString whyNot;
+    };
+
     struct Listing {
         QStringList names;
         QSet<QString> exact;
@@ -36,6 +42,7 @@ private:
     };
 
     const Listing& listingOf(const QString& folder);
+    QString realPathOf(const QString& name, QString& whyNot);
     QString entryFor(const QString& folder, const QString& part);
     QString byLetterCase(const QStringList& parts);
     bool isInside(const QString& realPath);
@@ -44,4 +51,5 @@ private:
     QString m_realFolder;
     bool m_realFolderKnown = false;
     QHash<QString, Listing> m_listings;
+    QHash<QString, Resolved> m_resolved;
 };

@@ -13,6 +13,7 @@
 #include <pulse/timeval.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 constexpr uint32_t kRate = CdFormat::kSampleRate;
@@ -155,6 +156,7 @@ void PulseOutput::openStream() {
     }
     pa_stream_set_state_callback(m_stream.get(), &PulseOutput::streamStateChanged, this);
     pa_stream_set_write_callback(m_stream.get(), &PulseOutput::streamWantsData, this);
+    pa_stream_set_underflow_callback(m_stream.get(), &PulseOutput::ranDry, this);
     const pa_buffer_attr attributes = bufferAttributes();
     if (pa_stream_connect_playback(m_stream.get(), nullptr, &attributes, PA_STREAM_NOFLAGS, nullptr,
                                    nullptr) < 0) {
@@ -162,6 +164,7 @@ void PulseOutput::openStream() {
         return;
     }
     m_feeder.emplace(*m_feed, m_session);
+    m_toldRanDry = false;
     qCInfo(lcCdAudio) << "Opening the audio output";
 }
 
@@ -243,6 +246,19 @@ void PulseOutput::streamStateChanged(pa_stream* stream, void* self) {
 
 void PulseOutput::streamWantsData(pa_stream*, size_t, void* self) {
     static_cast<PulseOutput*>(self)->feed();
+}
+
+// The stream plays only once a second is read ahead, so it runs dry only once the reader has
+// given nothing for as long as the read-ahead and the stream held: a read that stalls (a drive
+// retrying, a share that stopped answering). Said once a Play: a drive that cannot keep up would
+// say it again at every second read.
+void PulseOutput::ranDry(pa_stream* stream, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    if (stream != output->m_stream.get() || output->m_drain || output->m_session == 0 ||
+        output->m_feed->isFinished(output->m_session) || std::exchange(output->m_toldRanDry, true))
+        return;
+    qCWarning(lcCdAudio) << "Reading the disc has stalled for longer than the audio read ahead:"
+                         << "the CD is silent until it answers";
 }
 
 void PulseOutput::timeToFeed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {

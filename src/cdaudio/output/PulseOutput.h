@@ -45,6 +45,7 @@ private:
     static void contextStateChanged(pa_context* context, void* self);
     static void streamStateChanged(pa_stream* stream, void* self);
     static void streamWantsData(pa_stream* stream, size_t bytes, void* self);
+    static void ranDry(pa_stream* stream, void* self);
     static void timeToFeed(pa_mainloop_api* api, pa_time_event* event, const struct timeval* now, void* self);
     static void drained(pa_stream* stream, int success, void* self);
 
@@ -57,4 +58,5 @@ private:
     PulseOperation m_drain;
     // The session to play, 0 for none: waiting while the connection is made, then the stream's.
     quint64 m_session = 0;
+    bool m_toldRanDry = false;
 };

@@ -16,12 +16,16 @@ constexpr qsizetype kReadAhead = 10 * CdDrive::kSectorsPerSecond * CdDrive::kSec
 } // namespace
 
 CdAudioPlayer::CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener)
-    : m_source(std::move(source)),
-      m_opener(opener ? std::move(opener) : CdReader::DiscOpener(&openDiscAudio)) {}
+    : m_finder(CdReader::lookUpThenOpen(std::move(source),
+                                        opener ? std::move(opener) : CdReader::DiscOpener(&openDiscAudio))) {}
+
+CdAudioPlayer::CdAudioPlayer(CdReader::DiscFinder finder) : m_finder(std::move(finder)) {}
 
 std::unique_ptr<CdAudioPlayer> CdAudioPlayer::forTheProgram() {
-    return std::make_unique<CdAudioPlayer>(
-        [](const DiscPlace& at) { return DiscSource::choose(at, defaultCdDrive); });
+    return std::make_unique<CdAudioPlayer>(CdReader::DiscFinder(
+        [](const DiscPlace& at, const std::function<bool()>& toldToQuit, QString& whyNot) {
+            return DiscSource::open(at, defaultCdDrive, toldToQuit, whyNot);
+        }));
 }
 
 CdAudioPlayer::~CdAudioPlayer() {
@@ -33,7 +37,7 @@ void CdAudioPlayer::startUp() {
     routeCdioLogToCategory();
     m_ring = std::make_shared<PcmRing>(kReadAhead);
     m_output = std::make_shared<SharedAudioOutput>(m_ring);
-    m_reader = std::make_unique<CdReader>(m_source, m_opener, m_ring, m_output);
+    m_reader = std::make_unique<CdReader>(m_finder, m_ring, m_output);
 }
 
 quint64 CdAudioPlayer::endSession() {

@@ -23,6 +23,8 @@ public:
     // At each open, source names the drive or .cue to open for the place given, on the reader
     // thread, and opener opens that (openDiscAudio when not given).
     explicit CdAudioPlayer(CdReader::SourceLookup source, CdReader::DiscOpener opener = nullptr);
+    // At each open, finder finds and opens what plays for the place given, on the reader thread.
+    explicit CdAudioPlayer(CdReader::DiscFinder finder);
     // Silences the output and lets go of the sound server at once; the reader thread ends, or is
     // left behind to end by itself (ThreadsLeftBehind).
     ~CdAudioPlayer() override;
@@ -47,8 +49,7 @@ private:
     // Ends what plays, read ahead and heard alike; returns the next session.
     quint64 endSession();
 
-    CdReader::SourceLookup m_source;
-    CdReader::DiscOpener m_opener;
+    CdReader::DiscFinder m_finder;
     std::shared_ptr<PcmRing> m_ring;
     std::shared_ptr<SharedAudioOutput> m_output;
     std::unique_ptr<CdReader> m_reader;

@@ -4,6 +4,7 @@
 #include "cdaudio/playback/PcmRing.h"
 #include "cdaudio/playback/SharedAudioOutput.h"
 #include "cdaudio/sources/DiscAudio.h"
+#include "files/ThreadName.h"
 #include "files/ThreadsLeftBehind.h"
 
 #include <condition_variable>
@@ -18,10 +19,8 @@ constexpr auto kLongestWaitForTheDrive = std::chrono::milliseconds(50);
 
 class CdReader::Work {
 public:
-    Work(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
-         std::shared_ptr<SharedAudioOutput> output)
-        : m_source(std::move(source)), m_opener(std::move(opener)), m_ring(std::move(ring)),
-          m_output(std::move(output)) {}
+    Work(DiscFinder finder, std::shared_ptr<PcmRing> ring, std::shared_ptr<SharedAudioOutput> output)
+        : m_finder(std::move(finder)), m_ring(std::move(ring)), m_output(std::move(output)) {}
 
     void post(Command command, quint64 session, const DiscPlace& place);
     void run();
@@ -40,8 +39,7 @@ private:
     void openDisc(const DiscPlace& place);
     void play(quint64 session);
 
-    SourceLookup m_source;
-    DiscOpener m_opener;
+    DiscFinder m_finder;
     std::shared_ptr<PcmRing> m_ring;
     std::shared_ptr<SharedAudioOutput> m_output;
     std::unique_ptr<DiscAudio> m_disc;
@@ -56,17 +54,37 @@ private:
     bool m_hasEnded = false;
 };
 
-CdReader::CdReader(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
+CdReader::CdReader(DiscFinder finder, std::shared_ptr<PcmRing> ring,
                    std::shared_ptr<SharedAudioOutput> output)
-    : m_work(
-          std::make_shared<Work>(std::move(source), std::move(opener), std::move(ring), std::move(output))),
+    : m_work(std::make_shared<Work>(std::move(finder), std::move(ring), std::move(output))),
       // Counted from here, so that the program's end knows of the thread however late it starts.
       // It lets go of the work, and with it of the drive and the audio output, before it counts
       // itself out.
       m_thread([work = m_work, counted = std::make_unique<ThreadsLeftBehind::Counted>()]() mutable {
+          // Named, so that a report of a program held by a drive shows which thread it holds.
+          nameThisThread("Palvo CD reader");
           std::exchange(work, nullptr)->run();
           counted.reset();
       }) {}
+
+CdReader::CdReader(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
+                   std::shared_ptr<SharedAudioOutput> output)
+    : CdReader(lookUpThenOpen(std::move(source), std::move(opener)), std::move(ring), std::move(output)) {}
+
+CdReader::DiscFinder CdReader::lookUpThenOpen(SourceLookup source, DiscOpener opener) {
+    return [source = std::move(source),
+            opener = std::move(opener)](const DiscPlace& place, const std::function<bool()>& toldToQuit,
+                                        QString& whyNot) -> std::unique_ptr<DiscAudio> {
+        const QString found = source(place);
+        if (found.isEmpty()) {
+            whyNot = QStringLiteral("No CD drive");
+            return nullptr;
+        }
+        if (toldToQuit())
+            return nullptr;
+        return opener(found, whyNot);
+    };
+}
 
 CdReader::~CdReader() {
     m_work->quit();
@@ -150,20 +168,14 @@ void CdReader::Work::run() {
 void CdReader::Work::openDisc(const DiscPlace& place) {
     m_disc.reset();
     m_toldWhyNotOpen = true;
-    const QString source = m_source(place);
-    if (source.isEmpty()) {
-        qCWarning(lcCdAudio) << "No CD drive";
-        return;
-    }
-    if (toldToQuit())
-        return;
     QString whyNot;
-    m_disc = m_opener(source, whyNot);
+    m_disc = m_finder(
+        place, [this] { return toldToQuit(); }, whyNot);
     m_toldWhyNotOpen = !m_disc;
-    if (!m_disc)
+    if (m_disc)
+        qCInfo(lcCdAudio) << "Opened" << m_disc->source();
+    else if (!whyNot.isEmpty())
         qCWarning(lcCdAudio).noquote() << whyNot;
-    else
-        qCInfo(lcCdAudio) << "Opened" << source;
 }
 
 void CdReader::Work::play(quint64 session) {

@@ -23,9 +23,19 @@ public:
     using SourceLookup = std::function<QString(const DiscPlace&)>;
     // Opens that source for playing: null, with the reason in whyNot, when nothing there plays.
     using DiscOpener = std::function<std::unique_ptr<DiscAudio>(const QString& source, QString& whyNot)>;
+    // Finds and opens what plays for a place in one step, so that what was read to choose it is
+    // what plays: null, with the reason in whyNot, when nothing there plays. A step that may wait
+    // long is not taken once toldToQuit says so; whyNot is then empty.
+    using DiscFinder = std::function<std::unique_ptr<DiscAudio>(
+        const DiscPlace& place, const std::function<bool()>& toldToQuit, QString& whyNot)>;
 
     enum class Command { Open, Play, Close };
 
+    // The source looked up, then opened, unless the reader was told to quit in between.
+    static DiscFinder lookUpThenOpen(SourceLookup source, DiscOpener opener);
+
+    CdReader(DiscFinder finder, std::shared_ptr<PcmRing> ring, std::shared_ptr<SharedAudioOutput> output);
+    // The source is looked up, then opened: nothing is opened once the reader is told to quit.
     CdReader(SourceLookup source, DiscOpener opener, std::shared_ptr<PcmRing> ring,
              std::shared_ptr<SharedAudioOutput> output);
     // Abandons what plays and ends the thread. A drive that is spinning up or retrying a read can

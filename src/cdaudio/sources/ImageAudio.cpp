@@ -28,7 +28,16 @@ ImageAudio::ImageAudio(const QString& sheet, const QList<ImageTrack>& tracks)
     : m_sheet(sheet), m_tracks(tracks) {}
 
 std::unique_ptr<DiscAudio> ImageAudio::open(const QString& cueSheet, QString& whyNot) {
-    const CueSheet::AudioTracks sheet = CueSheet::read(cueSheet);
+    return played(cueSheet, CueSheet::read(cueSheet), whyNot);
+}
+
+std::unique_ptr<DiscAudio> ImageAudio::open(const QString& cueSheet, const QByteArray& text,
+                                            TrackFiles& files, QString& whyNot) {
+    return played(cueSheet, CueSheet::read(cueSheet, text, files), whyNot);
+}
+
+std::unique_ptr<DiscAudio> ImageAudio::played(const QString& cueSheet, const CueSheet::AudioTracks& sheet,
+                                              QString& whyNot) {
     // A sheet is told about in one line, however much is wrong with it.
     if (!sheet.isSheet) {
         whyNot = QStringLiteral("No disc image in %1: %2")

@@ -46,7 +46,8 @@ std::unique_ptr<SpanReader> SoundFileSpanReader::open(const AudioSpan& span, QSt
     }
     const SoundFileFormat::Format format = SoundFileFormat::of(opened);
     if (format == SoundFileFormat::Format::None) {
-        whyNot = QStringLiteral("%1 is no WAVE, AIFF, FLAC, Ogg Vorbis or MP3 file").arg(span.file);
+        whyNot = QStringLiteral("%1 is %2; only WAVE, AIFF, FLAC, Ogg Vorbis and MP3 files are played")
+                     .arg(span.file, SoundFileFormat::kindOf(opened));
         return nullptr;
     }
     SF_INFO info{};
