@@ -71,14 +71,16 @@ bool DiscController::loadSteps() {
     // A disc that does not answer in time is a drive that is not ready.
     DiscQuery::Questions disc = questions();
     const QString cdPath = m_CDPath;
-    const auto volume = disc.ask([cdPath] { return DiscFiles::volumeLabelOf(cdPath); });
+    const auto volume = disc.ask(QStringLiteral("the volume label of ") + cdPath,
+                                 [cdPath] { return DiscFiles::volumeLabelOf(cdPath); });
     if (!volume)
         return false;
     const QString label = volume->isEmpty() ? QStringLiteral("[No Name]") : *volume;
     m_view.setVolumeLine(QStringLiteral("CD Volume:  ") + label);
     activityLine(QStringLiteral("CD Volume:  ") + label);
 
-    const auto image = disc.ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
+    const auto image = disc.ask(QStringLiteral("the images in ") + cdPath,
+                                [cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (!image)
         return false;
     m_LoadedImage = *image;
@@ -92,7 +94,8 @@ bool DiscController::loadSteps() {
     statusLine(QStringLiteral("SCU -->GO"));
     m_LoadedImage = cdPath + m_LoadedImage;
     activityLine(QStringLiteral("Loading ") + m_LoadedImage + QStringLiteral("..."));
-    const auto header = disc.ask([path = m_LoadedImage] { return ImageHeader::read(path); });
+    const auto header = disc.ask(QStringLiteral("the header of ") + m_LoadedImage,
+                                 [path = m_LoadedImage] { return ImageHeader::read(path); });
     if (!header)
         return false;
     m_view.DumpImageHeader(*header);
@@ -112,7 +115,8 @@ void DiscController::play() {
     // A drive that is not ready, or does not answer in time, holds no disc, so it cannot hold
     // the loaded one.
     DiscQuery::Questions disc = questions();
-    const auto image = disc.ask([cdPath] { return DiscFiles::firstImageIn(cdPath); });
+    const auto image = disc.ask(QStringLiteral("the images in ") + cdPath,
+                                [cdPath] { return DiscFiles::firstImageIn(cdPath); });
     if (image && cdPath + *image == m_LoadedImage) {
         activityLine(QStringLiteral("Loading music..."));
         m_opened = DiscPlace{cdPath, m_LoadedImage};

@@ -57,7 +57,7 @@ Questions::Questions(std::function<void(bool)> show) : m_showWaiting(std::move(s
     QObject::connect(&m_noticeable, &QTimer::timeout, &m_noticeable, [this] { showWaiting(true); });
 }
 
-bool Questions::runOffThread(std::function<void()> work) {
+bool Questions::runOffThread(const QString& what, std::function<void()> work) {
     // Once the command's time has run out, the disc counts as not answering.
     if (m_limit.remainingTime() <= 0)
         return false;
@@ -98,8 +98,10 @@ bool Questions::runOffThread(std::function<void()> work) {
     const std::lock_guard lock(errand->mutex);
     errand->waiting = nullptr;
     if (!errand->done)
-        qCWarning(lcDiscQuery) << "The disc did not answer within a disc command's" << kLongestWait.count()
-                               << "s; its question is left to end by itself";
+        qCWarning(lcDiscQuery,
+                  "No answer within a disc command's %lld s to the question of %s; the question "
+                  "is left to end by itself",
+                  static_cast<long long>(kLongestWait.count()), qUtf8Printable(what));
     return errand->done;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
@@ -33,11 +34,12 @@ public:
 
     // The answer to question, a function returning a std::optional; no answer (std::nullopt)
     // when the question has none or the command's time has run out. The question takes copies
-    // of what it needs: it may outlive the command.
-    template <typename Question> auto ask(Question question) -> decltype(question()) {
+    // of what it needs: it may outlive the command. What it asks, in words, is what the log
+    // names when the time runs out.
+    template <typename Question> auto ask(const QString& what, Question question) -> decltype(question()) {
         using Answer = decltype(question());
         auto answer = std::make_shared<Answer>();
-        if (!runOffThread([answer, question = std::move(question)] { *answer = question(); }))
+        if (!runOffThread(what, [answer, question = std::move(question)] { *answer = question(); }))
             return Answer();
         return *answer;
     }
@@ -45,7 +47,7 @@ public:
 private:
     // Runs work on a thread of its own and waits for it, at most until the command's time has
     // run out; false when it had not ended by then, or no thread could be made for it.
-    bool runOffThread(std::function<void()> work);
+    bool runOffThread(const QString& what, std::function<void()> work);
     void showWaiting(bool shown);
 
     std::function<void(bool)> m_showWaiting;
