@@ -32,15 +32,8 @@ CommandGate::Admission CommandGate::admission() const {
 
 void CommandGate::guard(QAction* item, std::function<void()> command) {
     connect(item, &QAction::triggered, this, [this, item, command = std::move(command)] {
-        switch (admission()) {
-        case Admission::Refused:
+        if (!admitsNow(item))
             return;
-        case Admission::AfterTheCommandUnderWay:
-            m_chosenMeanwhile.append(item);
-            return;
-        case Admission::Now:
-            break;
-        }
         {
             // What the user does while the command runs is handed on once it has ended.
             const HeldInput meanwhile;
@@ -51,16 +44,22 @@ void CommandGate::guard(QAction* item, std::function<void()> command) {
 }
 
 void CommandGate::choose(QAction* item) {
-    switch (admission()) {
-    case Admission::Now:
+    if (admitsNow(item))
         item->trigger();
-        break;
+}
+
+// Whether item's command may run now; one chosen while a command is under way is kept for later.
+bool CommandGate::admitsNow(QAction* item) {
+    switch (admission()) {
+    case Admission::Refused:
+        return false;
     case Admission::AfterTheCommandUnderWay:
         m_chosenMeanwhile.append(item);
-        break;
-    case Admission::Refused:
+        return false;
+    case Admission::Now:
         break;
     }
+    return true;
 }
 
 bool CommandGate::admitsClose() {

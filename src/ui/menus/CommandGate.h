@@ -41,6 +41,7 @@ public:
     bool admitsClose();
 
 private:
+    bool admitsNow(QAction* item);
     void chooseAgainWhatCameMeanwhile();
 
     QWidget* m_window;
