@@ -63,6 +63,6 @@ stage "asan build" cmake --build --preset asan
 # Two tests at a time (every test takes one of two cores), beside the tests that build the other
 # trees, which take none.
 rm -f build/asan/suite.log
-stage "tests" ctest --test-dir build/asan -j5 --resource-spec-file tests/two-cores.json --output-on-failure \
-    --no-tests=error --output-log build/asan/suite.log
+stage "tests" ctest --test-dir build/asan -j5 --resource-spec-file "$root/tests/two-cores.json" --output-on-failure \
+    --no-tests=error --output-log "$root/build/asan/suite.log"
 ccache --show-stats | grep -E '^ *(Hits|Misses):' || true
