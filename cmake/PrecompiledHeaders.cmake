@@ -2,6 +2,11 @@
 # short source, half of it for a test). Each library parses the Qt headers its sources read once,
 # into a precompiled header, and the tests share the one of their support library.
 option(PALVO_PRECOMPILED_HEADERS "Precompile the Qt headers the sources read" ON)
+# clang writes the time it made a precompiled header into it, and checks it against the header's
+# file on use: without the time, the compiler cache can serve the objects that use it.
+if(PALVO_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 
 set(PALVO_PCH_CORE
   <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo>

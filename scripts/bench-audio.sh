@@ -16,8 +16,7 @@ for tool in pulseaudio pactl parec paplay pipewire wireplumber pipewire-pulse pw
   fi
 done
 
-build=build/bench-audio
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPALVO_BUILD_TESTS=OFF \
-  -DPALVO_BUILD_AUDIO_BENCH=ON >/dev/null
-cmake --build "$build" --target palvo-bench-audio
-"$build/bench/audio/palvo-bench-audio" "$@"
+# The release tree, which the package is made from, with the benchmarks beside the program.
+cmake --preset release -DPALVO_BUILD_BENCH=ON >/dev/null
+cmake --build --preset release --target palvo-bench-audio
+build/release/bench/audio/palvo-bench-audio "$@"

@@ -12,19 +12,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 starts=${PALVO_BENCH_STARTS:-21}
-build=$root/build/bench
+build=$root/build/release
 splash_ms=2200
 palvo_title="Palvo - Sega Saturn Emulator"
 empty_title="Empty Qt window"
 
 bash scripts/packages.sh build bench
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
+# The release tree, which the package is made from, with the benchmarks beside the program.
+cmake --preset release -DPALVO_BUILD_BENCH=ON >/dev/null
+cmake --build --preset release >/dev/null
+source tests/e2e/display.sh
 
 work=$(mktemp -d)
-xvfb_pid=
 cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,16 +44,7 @@ echo "Running the benchmarks in one process (report: $build/bench-report.txt)...
 # main window with nothing behind it; the empty window is the least any Qt window costs, and its
 # rows are there for reference.
 echo "Starting palvo, the skeleton window and the empty window $starts times each on a virtual display..." >&2
-exec {displayfd}>"$work/display"
-Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_display bare || { echo "the virtual display did not start" >&2; exit 1; }
 unset QT_QPA_PLATFORM
 for run in $(seq "$starts"); do
     # Take turns, so that whatever else the machine does falls on all three alike.

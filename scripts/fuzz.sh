@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Runs each fuzz target of the fuzz build for a bounded time, starting from the seed corpus kept
-# in fuzz/corpus/<target> (which it never writes to). New inputs go to build/fuzz/corpus, what
-# crashes, hangs or leaks to build/fuzz/artifacts. Any finding fails the run.
-# Usage: scripts/fuzz.sh [seconds per target, default 60] [target...; default every target]
+# Runs each fuzz target of the AddressSanitizer tree (build/asan, the asan preset builds them) for
+# a bounded time, starting from the seed corpus kept in fuzz/corpus/<target> (which it never
+# writes to), under the tests' sanitizer options. New inputs go to build/asan/fuzz/corpus, what
+# crashes, hangs or leaks to build/asan/fuzz/artifacts. Any finding fails the run.
+# Usage: scripts/fuzz.sh [seconds per target, default 60] [target...; default every target built]
 set -uo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
+build=build/asan/fuzz
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings disc-search cue-sheet disc-source mount-table)
-build=build/fuzz
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+if [ ${#targets[@]} -eq 0 ]; then
+    for binary in "$build"/fuzz_*; do
+        [ -x "$binary" ] && targets+=("$(basename "${binary#"$build"/fuzz_}" | tr _ -)")
+    done
+fi
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz target is built: cmake --preset asan && cmake --build --preset asan"; exit 1; }
+set -a
+# shellcheck source=../tests/sanitizers.env
+source tests/sanitizers.env
+set +a
 
 passed=0
 failed=0
 for target in "${targets[@]}"; do
-    binary="$build/fuzz/fuzz_${target//-/_}"
+    binary="$build/fuzz_${target//-/_}"
     work="$build/corpus/$target"
     log="$build/fuzz-$target.log"
     mkdir -p "$work" "$build/artifacts"

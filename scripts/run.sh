@@ -15,12 +15,21 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 source tests/e2e/display.sh
+# Each process started from here in a process group of its own, so that Ctrl+C reaches this
+# script alone, which ends Palvo first and its virtual display only once Palvo has gone: a display
+# that went first would leave Palvo to end on a broken connection.
+set -m
 start_display
 echo "No display found: Palvo runs on the virtual display $DISPLAY."
 "$program" &
 palvo=$!
-pids+=($palvo)
-trap finish_run EXIT
+end_palvo() {
+    local status=$?
+    kill "$palvo" 2>/dev/null && wait "$palvo" 2>/dev/null || true
+    (exit "$status")
+    finish_run
+}
+trap end_palvo EXIT
 trap 'exit 0' INT TERM
 
 if wait_for 300 main_window; then

@@ -74,12 +74,14 @@ private:
     QString writeDisc(const QByteArray& cue, const SampleDisc::Options& options = {});
     QString source(const QString& kind);
     void waitForTheOpen(const QString& kind);
+    int threadsAtRest() const;
 
     QTemporaryDir m_temp;
     QTemporaryDir m_noServer;
     std::unique_ptr<CdAudioMessages> m_messages;
     // The disc of the "slow disc" source last made, which answers once released.
     std::unique_ptr<SlowCue> m_slowCue;
+    int m_threadsAtStart = 0;
 };
 
 void CdAudioTest::initTestCase() {
@@ -88,6 +90,14 @@ void CdAudioTest::initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_noServer.path()));
     qputenv("PULSE_SERVER", QFile::encodeName(m_noServer.filePath(QStringLiteral("no-server"))));
     m_messages = std::make_unique<CdAudioMessages>();
+    m_threadsAtStart = threads();
+}
+
+// The threads running once those an earlier function left to end by themselves have ended (or
+// after a while, when one stays), so that a count compared with it is this function's own.
+int CdAudioTest::threadsAtRest() const {
+    static_cast<void>(QTest::qWaitFor([this] { return threads() <= m_threadsAtStart; }, 10000));
+    return threads();
 }
 
 // As the program ends: every reader thread that a slow disc held has ended by now.
@@ -251,7 +261,7 @@ void CdAudioTest::waitForTheOpen(const QString& kind) {
 // Runs first among the device's tests: nothing here has made the audio output yet.
 void CdAudioTest::startsNothingBeforeTheFirstOpen() {
     const QString connecting = QStringLiteral("Connecting to the sound server");
-    const int atRest = threads();
+    const int atRest = threadsAtRest();
     MMControl control(makeCdAudioDevice(source(QStringLiteral("sample disc"))));
     sendAtOnce(control, {QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Close")});
     QCOMPARE(threads(), atRest);
@@ -275,7 +285,7 @@ void CdAudioTest::startsNothingBeforeTheFirstOpen() {
 }
 
 void CdAudioTest::leavesASlowDriveBehindAtOnce() {
-    const int atRest = threads();
+    const int atRest = threadsAtRest();
     auto device = makeCdAudioDevice(source(QStringLiteral("slow disc")));
     device->open({});
     QVERIFY(m_slowCue->waitForReader());
@@ -295,7 +305,7 @@ void CdAudioTest::leavesASlowDriveBehindAtOnce() {
 // A drive that never answers holds the reader thread: the device goes at once, and the
 // program's end waits for the thread only so long, and then knows it is still there.
 void CdAudioTest::aStuckReaderIsWaitedForOnlySoLong() {
-    const int atRest = threads();
+    const int atRest = threadsAtRest();
     auto control = std::make_shared<FakeDrive::Control>();
     control->hold();
     auto player =

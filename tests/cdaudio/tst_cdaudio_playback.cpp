@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 // The CD audio device playing generated disc images into a sound server of the test's own,
@@ -55,12 +56,40 @@ std::unique_ptr<CdAudioPlayer> playerOf(const QList<CdTrack>& tracks,
         });
 }
 
+// Follows a recording as it grows, reading only what was added since its last look, so that
+// waiting for it costs the thread that waits next to nothing, however long the recording.
+class RecordingWatch {
+public:
+    explicit RecordingWatch(QString path) : m_path(std::move(path)) {}
+
+    // Whether the recording holds sound and at least `bytes` bytes from its first sound on.
+    bool holdsFromSound(qsizetype bytes) {
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly) && file.seek(m_read)) {
+            const qint64 whole = (file.size() - m_read) / 4 * 4;
+            if (m_start < 0 && whole > 0) {
+                const qsizetype at = firstSound(file.read(whole));
+                if (at >= 0)
+                    m_start = m_read + at;
+            }
+            m_read += whole;
+        }
+        return m_start >= 0 && m_read >= m_start + bytes;
+    }
+
+private:
+    QString m_path;
+    qint64 m_read = 0;
+    qint64 m_start = -1;
+};
+
 // Waits, handling events, until the recording holds sound; the time it took, or -1 after ms.
-qint64 msUntilSound(const MonitorRecording& recording, int ms) {
+qint64 msUntilSound(const QString& recording, int ms) {
+    RecordingWatch watch(recording);
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < ms) {
-        if (firstSound(recording.pcm()) >= 0)
+        if (watch.holdsFromSound(0))
             return waited.elapsed();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         QThread::msleep(2);
@@ -68,23 +97,68 @@ qint64 msUntilSound(const MonitorRecording& recording, int ms) {
     return -1;
 }
 
-// How late a 10 ms timer on the user-interface thread fires at worst while it runs.
-class LatenessProbe {
+// How late a 10 ms timer fires at worst on the thread it lives on.
+class LatenessTimer : public QObject {
 public:
-    LatenessProbe() {
+    LatenessTimer() {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
-                         [this] { m_worstMs = std::max(m_worstMs, m_sinceLast.restart() - 10); });
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 late = m_sinceLast.restart() - 10;
+            if (late > m_worstMs)
+                m_worstMs = late;
+        });
+    }
+    void start() {
         m_sinceLast.start();
         m_timer.start();
     }
+    void stop() { m_timer.stop(); }
     qint64 worstMs() const { return m_worstMs; }
 
 private:
-    QTimer m_timer;
+    QTimer m_timer{this};
     QElapsedTimer m_sinceLast;
-    qint64 m_worstMs = 0;
+    std::atomic<qint64> m_worstMs{0};
+};
+
+// Whether the user-interface thread kept turning while the device ran: its timer's worst delay
+// against the same timer's on an idle thread beside it, which the machine's load delays alike.
+// A device that blocks the thread on the drive or the sound server holds it for as long as they
+// take to answer, a good part of a second at least: far beyond the load's share and the margin.
+class LatenessProbe {
+public:
+    LatenessProbe() {
+        m_onThisThread.start();
+        m_bystander.moveToThread(&m_idleThread);
+        m_idleThread.start();
+        QMetaObject::invokeMethod(&m_bystander, [this] { m_bystander.start(); });
+    }
+    ~LatenessProbe() {
+        QMetaObject::invokeMethod(
+            &m_bystander,
+            [this] {
+                m_bystander.stop();
+                m_bystander.moveToThread(m_onThisThread.thread());
+            },
+            Qt::BlockingQueuedConnection);
+        m_idleThread.quit();
+        m_idleThread.wait();
+    }
+    bool keptTurning() const { return worstMs() < kMarginMs + 2 * bystanderWorstMs(); }
+    qint64 worstMs() const { return m_onThisThread.worstMs(); }
+    qint64 bystanderWorstMs() const { return m_bystander.worstMs(); }
+    QString report() const {
+        return QStringLiteral("a 10 ms timer was %1 ms late, on an idle thread beside it %2 ms")
+            .arg(worstMs())
+            .arg(bystanderWorstMs());
+    }
+
+private:
+    static constexpr qint64 kMarginMs = 250;
+    LatenessTimer m_onThisThread;
+    QThread m_idleThread;
+    LatenessTimer m_bystander;
 };
 } // namespace
 
@@ -137,7 +211,8 @@ void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     const QString cue = writeDisc();
     QVERIFY(!cue.isEmpty());
     const QByteArray expected = SampleDisc::audio();
-    MonitorRecording recording(m_server, recordingPath());
+    const QString path = recordingPath();
+    MonitorRecording recording(m_server, path);
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
 
@@ -145,14 +220,12 @@ void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     MMControl control(makeCdAudioDevice(cue));
     sendAtOnce(control, {QStringLiteral("Open"), QStringLiteral("Play")});
 
-    QByteArray recorded;
-    qsizetype start = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
-                              start >= 0 && recorded.size() >= start + expected.size()),
-                             20000);
-    QVERIFY2(probe.worstMs() < 50,
-             qPrintable(QStringLiteral("a 10 ms timer was %1 ms late").arg(probe.worstMs())));
+    RecordingWatch watch(path);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.holdsFromSound(expected.size()), 20000);
+    QVERIFY2(probe.keptTurning(), qPrintable(probe.report()));
 
+    QByteArray recorded = recording.pcm();
+    const qsizetype start = firstSound(recorded);
     const QByteArray track = recorded.mid(start, expected.size());
     const qsizetype differs = firstDifference(track, expected);
     QVERIFY2(differs < 0,
@@ -276,9 +349,10 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
 // A drive that answers slowly: playing starts as soon as a second is read ahead, not later.
 void CdAudioPlaybackTest::theFirstSampleComesOnceTheDiscHasAnswered() {
     auto control = std::make_shared<FakeDrive::Control>();
-    control->readTime = std::chrono::milliseconds(30);
+    control->readTime = std::chrono::milliseconds(100);
     control->hold();
-    MonitorRecording recording(m_server, recordingPath());
+    const QString path = recordingPath();
+    MonitorRecording recording(m_server, path);
     QString error;
     QVERIFY2(recording.start(error), qPrintable(error));
     auto player = playerOf(FakeDrive::tracks({10 * 75}), control);
@@ -289,10 +363,11 @@ void CdAudioPlaybackTest::theFirstSampleComesOnceTheDiscHasAnswered() {
     QVERIFY(control->waitForAHeldRead());
 
     control->release();
-    // Three reads of a third of a second make the second it waits for.
-    const qint64 ms = msUntilSound(recording, 3000);
+    // Three reads of a third of a second make the second it waits for: 300 ms of reading. A
+    // device that waited for its whole read-ahead of 10 s would take 3 s of reading.
+    const qint64 ms = msUntilSound(path, 10000);
     qInfo("The first sample came %lld ms after the drive answered", ms);
-    QVERIFY2(ms >= 0 && ms < 400, qPrintable(QStringLiteral("the first sample came after %1 ms").arg(ms)));
+    QVERIFY2(ms >= 0 && ms < 1500, qPrintable(QStringLiteral("the first sample came after %1 ms").arg(ms)));
     const QByteArray first = FakeDrive::audio(0, 75);
     QByteArray recorded;
     qsizetype start = -1;
@@ -321,8 +396,7 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     sendAtOnce(control, {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"),
                          QStringLiteral("Play")});
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("No sound server")), 5000);
-    QVERIFY2(probe.worstMs() < 50,
-             qPrintable(QStringLiteral("a 10 ms timer was %1 ms late").arg(probe.worstMs())));
+    QVERIFY2(probe.keptTurning(), qPrintable(probe.report()));
 
     QString error;
     QVERIFY2(m_server.start(error), qPrintable(error));

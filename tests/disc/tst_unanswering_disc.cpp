@@ -26,14 +26,17 @@
 
 namespace {
 const QByteArray header = QByteArray("SEGA SEGASATURN ").repeated(16);
-// The limit, and what a busy machine may add to it before the failure shows.
+// The limit, and what a busy machine may add to it before the failure shows (3.3 s was seen
+// under load).
 constexpr qint64 kLimitMs = std::chrono::milliseconds(DiscQuery::kLongestWait).count();
-constexpr qint64 kLateMs = 3000;
+constexpr qint64 kLateMs = 8000;
 constexpr qint64 kNoticeableMs = std::chrono::milliseconds(DiscQuery::kNoticeableWait).count();
 // A drive that takes this long to spin up is well within the limit.
 constexpr int kSpinUpMs = 8000;
-// Late enough that a limit counted for each question, not for the whole command, would show.
-constexpr int kFirstAnswerMs = 5000;
+// Late enough that a limit counted for each question, not for the whole command, would show:
+// it would end this much after the limit, beyond what a busy machine may add.
+constexpr int kFirstAnswerMs = 10000;
+static_assert(kFirstAnswerMs > kLateMs);
 
 using TestSupport::threads;
 

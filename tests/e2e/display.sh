@@ -16,6 +16,7 @@ wait_for() {
     return 1
 }
 
+# Given "bare", it starts no window manager: a window is then shown the moment it is mapped.
 start_display() {
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$display_work/display" \
         >"$display_work/xvfb.log" 2>&1 &
@@ -25,6 +26,7 @@ start_display() {
     mkdir -p "$display_work/runtime"
     chmod 700 "$display_work/runtime"
     export XDG_RUNTIME_DIR="$display_work/runtime"
+    [ "${1:-}" = bare ] && return 0
     openbox >"$display_work/openbox.log" 2>&1 &
     pids+=($!)
     wait_for 100 window_manager_ready

@@ -3,11 +3,22 @@
   timed_recording.py record <raw> <ms>   records until SIGTERM, asking for a latency of <ms>: the
                                          audio to <raw>, and for each piece "<arrival> <bytes so
                                          far>" to <raw>.times
-  timed_recording.py since <raw> <time>  the milliseconds from <time> to the moment the sink
-                                         plays the recording's last sound; fails when the
+  timed_recording.py streams <log>       until SIGTERM, writes "<time> <event>" to <log> for each
+                                         event of the server's streams, as they come
+  timed_recording.py since <raw> <clock> <log>
+                                         the milliseconds from the moment the last stream went
+                                         (by <log>) to the moment the sink plays the recording's
+                                         last sound, with the sink's clock taken from the pieces
+                                         that came in the seconds up to <clock>; fails when the
                                          recording holds no sound
 
 Times are seconds since the epoch, as `date +%s.%N` gives them.
+
+The clock is taken while nothing plays and a second recording of a few milliseconds' latency
+holds the sink to mixing that little ahead: a sink mixes as far ahead as the streams on it let
+it, and a clock taken while the player's stream is on it would move with what the player lets
+it mix, the very thing measured. The moment is the stream's going, not the key's sending, so
+that a busy machine's delay in handing the key to the program does not count.
 
 A sink that cannot take back what it mixed (a null sink made with norewinds=1, PipeWire's graph)
 plays all it has mixed after a player stops: a player that lets it mix far ahead is heard that
@@ -28,8 +39,7 @@ import time
 BYTES_PER_SECOND = 44100 * 4
 # Pieces of one block arrive together; the next block comes a cycle of the sink later.
 SAME_BLOCK = 0.003
-# The clock is taken from the blocks of the last seconds before the command, so that a cycle the
-# sink skipped long before does not move it.
+# The clock is taken from the blocks of the last seconds of the time set aside for it.
 CLOCK_FROM = 2.0
 
 
@@ -56,8 +66,36 @@ def record(raw, latency_ms):
             times.write(f"{arrived:.6f} {total}\n")
 
 
-def since(raw, command_time):
-    command = float(command_time)
+def streams(log):
+    pactl = subprocess.Popen(["pactl", "subscribe"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def end(*_):
+        pactl.terminate()
+        pactl.wait()
+        sys.exit(0)
+
+    signal.signal(signal.SIGTERM, end)
+    with open(log, "w", buffering=1) as out:
+        for line in pactl.stdout:
+            out.write(f"{time.time():.6f} {line.strip()}\n")
+    end()
+
+
+def gone(log):
+    """When the last sink input went, by the log of streams."""
+    went = None
+    with open(log) as f:
+        for line in f:
+            if "'remove' on sink-input" in line:
+                went = float(line.split()[0])
+    if went is None:
+        sys.exit("no stream went")
+    return went
+
+
+def since(raw, clock_time, log):
+    clock = float(clock_time)
+    command = gone(log)
     with open(raw, "rb") as f:
         sound_ends = len(f.read().rstrip(b"\0"))
     if sound_ends == 0:
@@ -67,11 +105,11 @@ def since(raw, command_time):
     with open(raw + ".times") as f:
         for line in f:
             arrived, total = float(line.split()[0]), int(line.split()[1])
-            if (earlier is None or arrived - earlier >= SAME_BLOCK) and command - CLOCK_FROM <= arrived <= command:
+            if (earlier is None or arrived - earlier >= SAME_BLOCK) and clock - CLOCK_FROM <= arrived <= clock:
                 starts.append(arrived - before / BYTES_PER_SECOND)
             before, earlier = total, arrived
     if not starts:
-        sys.exit("nothing arrived in the seconds before the command")
+        sys.exit("nothing arrived in the seconds the clock was taken")
     played = min(starts) + sound_ends / BYTES_PER_SECOND
     print(round((played - command) * 1000))
 
@@ -79,5 +117,7 @@ def since(raw, command_time):
 if __name__ == "__main__":
     if sys.argv[1] == "record":
         record(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "streams":
+        streams(sys.argv[2])
     else:
-        since(sys.argv[2], sys.argv[3])
+        since(sys.argv[2], sys.argv[3], sys.argv[4])

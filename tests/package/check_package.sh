@@ -23,9 +23,10 @@ finish() {
 }
 trap finish EXIT
 
+# ctest shows a test that ends with 77 as skipped.
 skip() {
     echo "SKIP: $*"
-    exit 0
+    exit 77
 }
 
 [ "$(id -u)" = 0 ] || skip "the package test installs the package into the system and needs root"

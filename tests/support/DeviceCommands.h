@@ -7,9 +7,10 @@
 
 class MMControl;
 
-// What "at once" means for the CD audio device's commands: well below what a user notices,
-// and far below what a drive or a sound server can take to answer.
-constexpr qint64 kAtOnceMs = 200;
+// What "at once" means for the CD audio device's commands: the drives and discs of the tests
+// that hold a command answer only when the test lets them, so a command that waits for one
+// takes for ever; a second is five times what the slowest right answer took on a loaded machine.
+constexpr qint64 kAtOnceMs = 1000;
 
 // Gives the control the device command of that name ("Open", "Play", "Stop" or "Close"); Open
 // opens place.
