@@ -14,7 +14,8 @@ constexpr int kMostTracks = 99;
 constexpr int kFramesPerSecond = CdFormat::kSectorsPerSecond;
 
 QString decoded(const QByteArray& bytes) {
-    auto fromUtf8 = QStringDecoder(QStringDecoder::Utf8);
+    // A sequence cut short at the end is no UTF-8 either.
+    auto fromUtf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = fromUtf8(bytes);
     // Sheets written on older systems are often in Latin-1.
     return fromUtf8.hasError() ? QString::fromLatin1(bytes) : text;
@@ -26,7 +27,8 @@ QString decoded(const QByteArray& bytes) {
 std::optional<QByteArray> asUtf8(const QByteArray& bytes) {
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        auto fromUtf16 = QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        auto fromUtf16 = QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                                        QStringDecoder::Flag::Stateless);
         const QString text = fromUtf16(QByteArrayView(bytes).sliced(2));
         if (bytes.size() % 2 != 0 || fromUtf16.hasError() || text.contains(QChar(u'\0')))
             return std::nullopt;
