@@ -90,7 +90,8 @@ QString summary(const CueSheetLines::Sheet& sheet) {
 
 // A sheet in UTF-8 reads the same saved as UTF-16 in either byte order, with its mark.
 void checkUtf16(const QByteArray& sheet, const CueSheetLines::Sheet& lines) {
-    auto fromUtf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto fromUtf8 = QStringDecoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = fromUtf8(sheet.startsWith("\xEF\xBB\xBF") ? sheet.sliced(3) : sheet);
     if (fromUtf8.hasError() || text.startsWith(QChar(0xFEFF)))
         return;

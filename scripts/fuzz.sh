@@ -14,7 +14,7 @@ build=build/asan/fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for binary in "$build"/fuzz_*; do
-        [ -x "$binary" ] && targets+=("$(basename "${binary#"$build"/fuzz_}" | tr _ -)")
+        [ -f "$binary" ] && [ -x "$binary" ] && targets+=("$(basename "${binary#"$build"/fuzz_}" | tr _ -)")
     done
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz target is built: cmake --preset asan && cmake --build --preset asan"; exit 1; }

@@ -27,8 +27,10 @@ QString decoded(const QByteArray& bytes) {
 std::optional<QByteArray> asUtf8(const QByteArray& bytes) {
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        auto fromUtf16 = QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                                        QStringDecoder::Flag::Stateless);
+        // The mark is cut off here; a second one stays, as it does in a UTF-8 sheet.
+        auto fromUtf16 =
+            QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString text = fromUtf16(QByteArrayView(bytes).sliced(2));
         if (bytes.size() % 2 != 0 || fromUtf16.hasError() || text.contains(QChar(u'\0')))
             return std::nullopt;
