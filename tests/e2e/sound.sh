@@ -16,16 +16,19 @@ start_sound_server() {
         sound_pids=($!)
         ;;
     pipewire)
-        pipewire >>"$work/pipewire.log" 2>&1 &
+        # A desktop runs its sound server at real-time priority; beside the tests of a busy
+        # machine, the test's own would otherwise come late to a cycle now and then, and the sink
+        # would mix a cycle of silence into what plays. As root it runs ahead of them.
+        nice -n -11 pipewire >>"$work/pipewire.log" 2>&1 &
         sound_pids=($!)
         wait_for 50 pw-cli info 0 || return 1
         # pipewire-pulse gives up if its folder appears between its look and its mkdir, as it
         # does when pactl, asking whether it answers yet, makes the folder first.
         mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
         # Their state stays in the test's folder, not in the user's home.
-        XDG_STATE_HOME="$work/state" wireplumber >>"$work/wireplumber.log" 2>&1 &
+        XDG_STATE_HOME="$work/state" nice -n -11 wireplumber >>"$work/wireplumber.log" 2>&1 &
         sound_pids+=($!)
-        XDG_STATE_HOME="$work/state" pipewire-pulse >>"$work/pipewire-pulse.log" 2>&1 &
+        XDG_STATE_HOME="$work/state" nice -n -11 pipewire-pulse >>"$work/pipewire-pulse.log" 2>&1 &
         sound_pids+=($!)
         ;;
     esac

@@ -13,10 +13,14 @@
 #include <csignal>
 #include <functional>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
+// What the sound server is given ahead of the tests beside it.
+constexpr int kSoundServerNice = -11;
+
 bool alive(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
@@ -117,7 +121,14 @@ QProcess* NullSoundServer::startPart(const QString& program, const QStringList& 
     // What it says stays in the runtime folder, for a start that fails.
     part->setStandardOutputFile(QProcess::nullDevice());
     part->setStandardErrorFile(m_runtime.filePath(program + QStringLiteral(".log")));
-    part->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    part->setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // A desktop runs its sound server at real-time priority; beside the tests of a busy
+        // machine, the test's own would otherwise come late to a cycle now and then, and the sink
+        // would mix a cycle of silence into what plays. Where it may (as root), it runs ahead of
+        // them; elsewhere as it is.
+        ::setpriority(PRIO_PROCESS, 0, kSoundServerNice);
+    });
     part->start(program, arguments);
     return part.get();
 }
