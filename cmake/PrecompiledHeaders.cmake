@@ -2,10 +2,16 @@
 # short source, half of it for a test). Each library parses the Qt headers its sources read once,
 # into a precompiled header, and the tests share the one of their support library.
 option(PALVO_PRECOMPILED_HEADERS "Precompile the Qt headers the sources read" ON)
-# clang writes the time it made a precompiled header into it, and checks it against the header's
-# file on use: without the time, the compiler cache can serve the objects that use it.
+# clang writes the folder it made a precompiled header in into the header. Through ccache, the
+# objects that read one are keyed on a checksum of what it was made from instead
+# (cmake/cached_compile.sh), so that a clone in another folder finds them in the cache; for that
+# the sources name the header with the driver's -include, whose path ccache sees and makes
+# relative to the checkout, and the driver takes the .pch beside it.
 if(PALVO_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/cached_compile.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
 endif()
 
 set(PALVO_PCH_CORE
