@@ -5,7 +5,7 @@
 #include "cdaudio/output/StreamFeeder.h"
 #include "cdaudio/playback/PcmRing.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 constexpr qsizetype kSecond = StreamFeeder::kPrimeBytes;

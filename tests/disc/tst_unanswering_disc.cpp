@@ -22,7 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QByteArray header = QByteArray("SEGA SEGASATURN ").repeated(16);
