@@ -1,9 +1,9 @@
 # The sanitizer a tree is built with. "address" is AddressSanitizer with LeakSanitizer and
-# UndefinedBehaviorSanitizer; where the fuzz targets are built too (clang), every object also
-# carries libFuzzer's coverage (-fsanitize=fuzzer-no-link), so that one compilation serves the
-# tests and the fuzzers alike: only the fuzz targets link libFuzzer's main(), and the other
-# programs take the runtime's empty coverage hooks. "thread" is ThreadSanitizer. Either links
-# with lld, in a third of the system linker's time.
+# UndefinedBehaviorSanitizer; where the fuzz targets are built too (clang), the layers they fuzz
+# also carry libFuzzer's coverage (palvo_fuzzed), so that one compilation serves the tests and
+# the fuzzers alike: only the fuzz targets link libFuzzer's main(), and the other programs take
+# the runtime's empty coverage hooks. "thread" is ThreadSanitizer. Either links with lld, in a
+# third of the system linker's time.
 set(PALVO_SANITIZER "" CACHE STRING "address, thread, or empty for none")
 set_property(CACHE PALVO_SANITIZER PROPERTY STRINGS "" address thread)
 
@@ -13,9 +13,6 @@ set(PALVO_SANITIZER_ENVIRONMENT)
 if(PALVO_SANITIZER STREQUAL "address")
   set(checks address,undefined)
   add_compile_options(-fsanitize=${checks} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  if(PALVO_BUILD_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link)
-  endif()
   add_link_options(-fsanitize=${checks} -fuse-ld=lld)
 elseif(PALVO_SANITIZER STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -30,3 +27,12 @@ if(PALVO_SANITIZER)
     list(APPEND PALVO_SANITIZER_ENVIRONMENT "${line}")
   endforeach()
 endif()
+
+# Gives a target's objects libFuzzer's coverage where the fuzz targets are built: the layers that
+# the fuzz targets reach, and the targets themselves. The windows and the tests go without, as
+# the hooks on every comparison and branch would slow every test for no finding.
+function(palvo_fuzzed target)
+  if(PALVO_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
