@@ -6,22 +6,68 @@ if(PALVO_SANITIZER STREQUAL "thread")
   # The same tests of another tree may run in the same ctest run.
   set(PALVO_TEST_PREFIX tsan_)
 endif()
+
+# What the test command's one ctest run, which holds every tree's tests, needs to know of a test
+# to run it beside others on a machine of two cores (tests/two-cores.json gives four halves):
+# - the tests that compare a recording of the sound server's sink with the disc bit for bit take
+#   the lock "recording", and those that time how long something takes the lock "timing", so that
+#   no two of either run together;
+# - a test takes one of the two cores, or half of one where it mostly waits (on a disc that does
+#   not answer, on sound played in real time, on the program's own timers), measured as under
+#   half a second of processor time a second;
+# - the long tests start first, longest first: a fresh clone has no record of earlier runs for
+#   ctest to order them by. The seconds are those of a run on such a machine.
+set(PALVO_RECORDING_TESTS tst_cdaudio_playback tst_disc_owner e2e_play_pulseaudio e2e_play_pipewire)
+set(PALVO_TIMED_TESTS tst_about tst_cdaudio tst_closing_while_busy tst_disc_wait tst_hostile_folders tst_startup
+    e2e_startup)
+set(PALVO_WAITING_TESTS tst_about tst_cdaudio_playback tst_disc_owner tst_disc_wait tst_unanswering_disc
+    e2e_close_while_waiting e2e_dead_share)
+set(PALVO_LONG_TESTS tst_soak:60 tst_unanswering_disc:58 e2e_play_pulseaudio:58 tst_startup:42 e2e_play_pipewire:40
+    tst_console:35 tst_disc_model:34 tst_cdaudio_playback:32 e2e_dead_share:27 e2e_close_while_waiting:25
+    tst_disc_wait:17 tst_cdaudio:17 e2e_startup:12 tst_imageaudio:12 tst_disc_owner:11 package:19)
+
 add_custom_target(palvo_tests)
 
 # Each tree's tests wait, in a run of several trees' tests, for the test that builds the tree
 # (below); run on their own, the fixture has no test that sets it up, and they start at once.
 get_filename_component(PALVO_TREE ${CMAKE_BINARY_DIR} NAME)
 
+# Gives a test what the lists above say of it, by its name without the tree's prefix.
+function(palvo_schedule_test name test)
+  set(halves 2)
+  if(name IN_LIST PALVO_WAITING_TESTS)
+    set(halves 1)
+  endif()
+  set(locks)
+  if(name IN_LIST PALVO_RECORDING_TESTS)
+    list(APPEND locks recording)
+  endif()
+  if(name IN_LIST PALVO_TIMED_TESTS)
+    list(APPEND locks timing)
+  endif()
+  set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS half_cores:${halves})
+  if(locks)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
+  foreach(entry ${PALVO_LONG_TESTS})
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 long)
+    if(long STREQUAL name)
+      list(GET parts 1 seconds)
+      set_tests_properties(${test} PROPERTIES COST ${seconds})
+    endif()
+  endforeach()
+endfunction()
+
 # Registers a test with what every test of this tree shares: its place in the tree's list of tests
-# to run, the prefix of its name, the sanitizer's options, the fixture of the tree's build, and one
-# of the machine's cores. The cores count only where ctest is given a resource file (the test
-# command gives it one of two): a test that builds a tree holds none, so that two tests still run
-# beside it. The programs that the test runs (TARGETS) become part of palvo_tests.
+# to run, the prefix of its name, the sanitizer's options, the fixture of the tree's build, and its
+# share of the machine and its locks (above), which count only where ctest is given the resource
+# file: a test that builds a tree holds none, so that the tests still run beside it. The programs
+# that the test runs (TARGETS) become part of palvo_tests.
 # A test that finds a tool missing ends with status 77 and shows as skipped.
-# Usage: palvo_add_test(NAME name COMMAND command... [TARGETS list] [ENVIRONMENT list] [TIMEOUT s]
-#                       [LOCKS list])
+# Usage: palvo_add_test(NAME name COMMAND command... [TARGETS list] [ENVIRONMENT list] [TIMEOUT s])
 function(palvo_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;TIMEOUT" "COMMAND;TARGETS;ENVIRONMENT;LOCKS")
+  cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;TIMEOUT" "COMMAND;TARGETS;ENVIRONMENT")
   if(PALVO_TESTS_RUN AND NOT test_NAME IN_LIST PALVO_TESTS_RUN)
     return()
   endif()
@@ -36,12 +82,9 @@ function(palvo_add_test)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${environment}"
     TIMEOUT ${test_TIMEOUT}
-    RESOURCE_GROUPS cores:1
     FIXTURES_REQUIRED built_${PALVO_TREE}
     SKIP_RETURN_CODE 77)
-  if(test_LOCKS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${test_LOCKS}")
-  endif()
+  palvo_schedule_test(${test_NAME} ${name})
   if(test_TARGETS)
     add_dependencies(palvo_tests ${test_TARGETS})
   endif()

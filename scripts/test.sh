@@ -60,8 +60,8 @@ configure() {
 }
 stage "configure" configure
 stage "asan build" cmake --build --preset asan
-# Two tests at a time (every test takes one of two cores), beside the tests that build the other
-# trees, which take none.
+# The tests share two cores (cmake/Tests.cmake gives each one, or half of one where it mostly
+# waits): up to four at a time, beside the test that builds another tree, which takes none.
 rm -f build/asan/suite.log
 stage "tests" ctest --test-dir build/asan -j5 --resource-spec-file "$root/tests/two-cores.json" --output-on-failure \
     --no-tests=error --output-log "$root/build/asan/suite.log"
