@@ -303,6 +303,13 @@ QByteArray MonitorRecording::pcm() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+qsizetype MonitorRecording::firstSound(const QByteArray& pcm) {
+    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
+        if (pcm[at] != 0 || pcm[at + 1] != 0)
+            return at - at % 4;
+    return -1;
+}
+
 bool NullSoundServer::waitForStreams(bool playing, int ms) const {
     const QDeadlineTimer deadline(ms);
     while (playingStreams().isEmpty() == playing) {

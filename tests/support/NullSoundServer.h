@@ -79,6 +79,10 @@ public:
     void stop();
     QByteArray pcm() const;
 
+    // Where the first sound starts in a recording: the byte offset of its first frame that is not
+    // silence, or -1 when all is silence.
+    static qsizetype firstSound(const QByteArray& pcm);
+
 private:
     QString m_path;
     QProcess m_parec;

@@ -63,6 +63,17 @@ void copyShippedSettings(const QString& folder) {
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+SheetLeadingOut sheetLeadingOut(const QString& root) {
+    const QDir dir(root);
+    SheetLeadingOut out{dir.filePath(QStringLiteral("cd/")), dir.filePath(QStringLiteral("cd/GAME.cue")),
+                        dir.filePath(QStringLiteral("private.txt"))};
+    QFile secret(out.secret);
+    out.made = secret.open(QIODevice::WriteOnly) && secret.write("SECRET-TOKEN-7F3A9C\n") > 0 &&
+               secret.flush() && dir.mkpath(QStringLiteral("cd")) &&
+               QFile::link(QStringLiteral("../private.txt"), out.sheet);
+    return out;
+}
+
 namespace {
 QStringList namesOfThreads() {
     QStringList names;

@@ -36,6 +36,17 @@ QString mirrorFsProgram();
 // Writes the program's shipped Palvo.ini into a folder.
 void copyShippedSettings(const QString& folder);
 
+// A disc folder whose cue sheet leads out of it: under root, cd/GAME.cue is a link to
+// ../private.txt, a file beside the folder whose one line holds "SECRET", which nothing may
+// read or quote. made is false when the files could not be made.
+struct SheetLeadingOut {
+    QString folder; // root/cd/
+    QString sheet;  // root/cd/GAME.cue
+    QString secret; // root/private.txt
+    bool made = false;
+};
+SheetLeadingOut sheetLeadingOut(const QString& root);
+
 // The threads this process runs now, Qt's pool threads left out, and the names of all of them, to
 // say which one a count has too many of.
 int threads();
