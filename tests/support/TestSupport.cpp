@@ -15,7 +15,10 @@ namespace TestSupport {
 
 namespace {
 void answer(SeenBox* seen, const QString& button, bool escapeFirst) {
+    // One box at a time: a helper armed before on the same SeenBox waits no more.
+    delete seen->waiting;
     auto* poll = new QTimer(qApp);
+    seen->waiting = poll;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [seen, button, poll, escapeFirst] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -47,6 +50,10 @@ void answer(SeenBox* seen, const QString& button, bool escapeFirst) {
     poll->start();
 }
 } // namespace
+
+SeenBox::~SeenBox() {
+    delete waiting;
+}
 
 void answerNextBox(SeenBox* seen, const QString& button) {
     answer(seen, button, false);
