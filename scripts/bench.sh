@@ -39,18 +39,19 @@ echo "Running the benchmarks in one process (report: $build/bench-report.txt)...
 
 # Start-up and memory are measured from outside the programs: each is started on a virtual X
 # display with no window manager, so that a window is shown the moment the program maps it,
-# and window_probe notes when the window of the awaited title appears and how much memory the
-# program has held at its peak a second later. Palvo is held against the skeleton window, its
+# and window_watch --shown notes when the window of the awaited title appears and how much memory
+# the program has held at its peak a second later. Palvo is held against the skeleton window, its
 # main window with nothing behind it; the empty window is the least any Qt window costs, and its
 # rows are there for reference.
 echo "Starting palvo, the skeleton window and the empty window $starts times each on a virtual display..." >&2
 start_display bare || { echo "the virtual display did not start" >&2; exit 1; }
 unset QT_QPA_PLATFORM
+shown_after() { "$build/tests/x11/window_watch" --shown "$@"; }
 for run in $(seq "$starts"); do
     # Take turns, so that whatever else the machine does falls on all three alike.
-    "$build/bench/window_probe" "$palvo_title" 1000 "$build/palvo/palvo" >>"$work/palvo.txt"
-    "$build/bench/window_probe" "$palvo_title" 1000 "$build/bench/skeleton_window" >>"$work/skeleton.txt"
-    "$build/bench/window_probe" "$empty_title" 1000 "$build/bench/empty_window" >>"$work/empty.txt"
+    shown_after "$palvo_title" 1000 "$build/palvo/palvo" >>"$work/palvo.txt"
+    shown_after "$palvo_title" 1000 "$build/bench/skeleton_window" >>"$work/skeleton.txt"
+    shown_after "$empty_title" 1000 "$build/bench/empty_window" >>"$work/empty.txt"
 done
 shown() { cut -d' ' -f1 "$work/$1.txt" | median; }
 peak_mb() { cut -d' ' -f2 "$work/$1.txt" | median | awk '{ print $1 / 1024 }'; }

@@ -8,9 +8,9 @@ run=(xvfb xauth x11-utils xdotool openbox imagemagick qt6-qpa-plugins fonts-deja
 test=(xvfb xauth x11-utils xdotool openbox pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
       sox fonts-dejavu-core fonts-liberation2 imagemagick
       clang libclang-rt-dev dpkg-dev lintian desktop-file-utils appstream xclip dbus-daemon at-spi2-core python3-pyatspi
-      weston qt6-wayland fuse3 libfuse3-dev e2fsprogs ccache lld libbenchmark-dev libx11-dev)
+      weston qt6-wayland fuse3 libfuse3-dev e2fsprogs ccache lld libbenchmark-dev)
 
-bench=(libbenchmark-dev libx11-dev xvfb openbox xdotool x11-utils at-spi2-core pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
+bench=(libbenchmark-dev xvfb openbox xdotool x11-utils at-spi2-core pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
 
 wanted=()
 for task in "$@"; do

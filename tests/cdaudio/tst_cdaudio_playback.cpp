@@ -26,15 +26,6 @@
 namespace {
 constexpr int kBytesPerSecond = 44100 * 4;
 
-// Where the first sound starts in a recording: the byte offset of the first frame that is not
-// silence, or -1.
-qsizetype firstSound(const QByteArray& pcm) {
-    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
-        if (pcm[at] != 0 || pcm[at + 1] != 0)
-            return at - at % 4;
-    return -1;
-}
-
 // The byte offset of the first difference, or -1 when both are equal.
 qsizetype firstDifference(const QByteArray& a, const QByteArray& b) {
     const qsizetype size = std::min(a.size(), b.size());
@@ -68,7 +59,7 @@ public:
         if (file.open(QIODevice::ReadOnly) && file.seek(m_read)) {
             const qint64 whole = (file.size() - m_read) / 4 * 4;
             if (m_start < 0 && whole > 0) {
-                const qsizetype at = firstSound(file.read(whole));
+                const qsizetype at = MonitorRecording::firstSound(file.read(whole));
                 if (at >= 0)
                     m_start = m_read + at;
             }
@@ -225,7 +216,7 @@ void CdAudioPlaybackTest::playsTheAudioTrackBitForBit() {
     QVERIFY2(probe.keptTurning(), qPrintable(probe.report()));
 
     QByteArray recorded = recording.pcm();
-    const qsizetype start = firstSound(recorded);
+    const qsizetype start = MonitorRecording::firstSound(recorded);
     const QByteArray track = recorded.mid(start, expected.size());
     const qsizetype differs = firstDifference(track, expected);
     QVERIFY2(differs < 0,
@@ -295,7 +286,7 @@ void CdAudioPlaybackTest::aShortTrackFilePlaysWhatItHolds() {
     // The monitor goes on recording the sink's silence after the stream has gone.
     QByteArray recorded;
     qsizetype start = -1;
-    QTRY_VERIFY((recorded = recording.pcm(), start = firstSound(recorded),
+    QTRY_VERIFY((recorded = recording.pcm(), start = MonitorRecording::firstSound(recorded),
                  start >= 0 && recorded.size() >= start + readable.size() + kBytesPerSecond / 2));
     QCOMPARE(firstDifference(recorded.mid(start, readable.size()), readable), -1);
     const QByteArray after = recorded.mid(start + readable.size(), kBytesPerSecond / 2);
@@ -337,7 +328,7 @@ void CdAudioPlaybackTest::aTrackShorterThanTheBufferPlaysWhole() {
 
     QByteArray recorded;
     qsizetype start = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = MonitorRecording::firstSound(recorded),
                               start >= 0 && recorded.size() >= start + expected.size() + kBytesPerSecond / 2),
                              10000);
     QCOMPARE(firstDifference(recorded.mid(start, expected.size()), expected), -1);
@@ -371,8 +362,8 @@ void CdAudioPlaybackTest::theFirstSampleComesOnceTheDiscHasAnswered() {
     const QByteArray first = FakeDrive::audio(0, 75);
     QByteArray recorded;
     qsizetype start = -1;
-    QTRY_VERIFY(
-        (recorded = recording.pcm(), start = firstSound(recorded), recorded.size() >= start + first.size()));
+    QTRY_VERIFY((recorded = recording.pcm(), start = MonitorRecording::firstSound(recorded),
+                 recorded.size() >= start + first.size()));
     QCOMPARE(firstDifference(recorded.mid(start, first.size()), first), -1);
 }
 
@@ -407,7 +398,7 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     const QByteArray first = SampleDisc::audio(options).left(kBytesPerSecond);
     QByteArray recorded;
     qsizetype start = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = firstSound(recorded),
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = recording.pcm(), start = MonitorRecording::firstSound(recorded),
                               start >= 0 && recorded.size() >= start + first.size()),
                              5000);
     QCOMPARE(firstDifference(recorded.mid(start, first.size()), first), -1);

@@ -5,6 +5,7 @@
 
 #include "cdaudio/cue/TrackFiles.h"
 #include "support/FileOpens.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -459,23 +460,19 @@ void CueSheetTest::unreadableSheets() {
 void CueSheetTest::aSheetLeadingOutOfItsFolderIsNotRead() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    const QString secret = root.filePath(QStringLiteral("private.txt"));
-    QFile file(secret);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("SECRET-TOKEN-7F3A9C\n") > 0);
-    file.close();
-    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("cd"))));
-    QVERIFY(QFile::link(QStringLiteral("../private.txt"), root.filePath(QStringLiteral("cd/GAME.cue"))));
+    const TestSupport::SheetLeadingOut sheet = TestSupport::sheetLeadingOut(root.path());
+    QVERIFY(sheet.made);
     FileOpens opens;
-    QVERIFY(opens.watch(secret));
+    QVERIFY(opens.watch(sheet.secret));
 
-    const CueSheet::AudioTracks found = CueSheet::read(root.filePath(QStringLiteral("cd/GAME.cue")));
+    const CueSheet::AudioTracks found = CueSheet::read(sheet.sheet);
     QVERIFY(!found.isSheet);
     QCOMPARE(found.problems.size(), 1);
     QVERIFY2(
         found.problems[0].startsWith(QLatin1String("Cannot read the cue sheet GAME.cue: it lies outside")),
         qPrintable(found.problems[0]));
     QVERIFY(!found.problems[0].contains(QLatin1String("SECRET")));
-    QCOMPARE(opens.of(secret), 0);
+    QCOMPARE(opens.of(sheet.secret), 0);
 }
 
 // A single-file image of ten tracks: its one file is looked at once for all of them.

@@ -5,6 +5,7 @@
 #include "cdaudio/sources/DiscSource.h"
 #include "support/CdAudioMessages.h"
 #include "support/FileOpens.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,22 +120,18 @@ void DiscSourceTest::chooses() {
 void DiscSourceTest::aSheetLeadingOutOfTheFolderIsNotOpened() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    const QString secret = root.filePath(QStringLiteral("private.txt"));
-    QFile file(secret);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("SECRET-TOKEN-7F3A9C\n") > 0);
-    file.close();
-    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("cd"))));
-    QVERIFY(QFile::link(QStringLiteral("../private.txt"), root.filePath(QStringLiteral("cd/GAME.cue"))));
+    const TestSupport::SheetLeadingOut sheet = TestSupport::sheetLeadingOut(root.path());
+    QVERIFY(sheet.made);
     FileOpens opens;
-    QVERIFY(opens.watch(secret));
+    QVERIFY(opens.watch(sheet.secret));
     CdAudioMessages messages;
 
     QString whyNot;
     const std::unique_ptr<DiscAudio> opened = DiscSource::open(
-        {root.filePath(QStringLiteral("cd/")), {}}, [] { return QString(); }, [] { return false; }, whyNot);
+        {sheet.folder, {}}, [] { return QString(); }, [] { return false; }, whyNot);
     QVERIFY(!opened);
     QCOMPARE(whyNot, QStringLiteral("No CD drive"));
-    QCOMPARE(opens.of(secret), 0);
+    QCOMPARE(opens.of(sheet.secret), 0);
     const QStringList warnings = messages.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].startsWith(QLatin1String("Cannot read the cue sheet GAME.cue: it lies outside")),

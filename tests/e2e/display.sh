@@ -5,16 +5,7 @@
 pids=()
 display_work=$(mktemp -d)
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 # Given "bare", it starts no window manager: a window is then shown the moment it is mapped.
 start_display() {

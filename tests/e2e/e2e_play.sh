@@ -17,10 +17,6 @@ set -u
 
 folder=$(realpath "${1:?program folder}")
 sound_server=${2:?pulseaudio or pipewire}
-# PipeWire finds its parts through a D-Bus session of the test's own.
-if [ "$sound_server" = pipewire ] && [ -z "${PALVO_E2E_BUS:-}" ]; then
-    PALVO_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/display.sh"
 source "$(dirname "$0")/sound.sh"
 trap finish_run EXIT

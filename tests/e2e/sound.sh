@@ -1,45 +1,31 @@
 # A sound server of the test's own with one null sink, test_sink, whose monitor records exactly
-# what was played into it: PulseAudio, or PipeWire with its pulse server, set up by
+# what was played into it: PulseAudio, or PipeWire with its pulse server, started and set up by
 # support/sound_server.sh as for the Qt Test programs. Source it after display.sh and
 # start_display, whose runtime folder the server uses; set sound_server to pulseaudio or pipewire
-# first. The server is ended with the display. A recording that does not hold what it should is kept in
-# $artifacts.
+# first. The server is ended with the display. A recording that does not hold what it should is
+# kept in $artifacts.
 
-sound_pids=()
-sound_server_script="$(dirname "${BASH_SOURCE[0]}")/../support/sound_server.sh"
+# PipeWire's parts start as children of this shell, so that it can kill them and wait for them.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/sound_server.sh"
 
 start_sound_server() {
     case "$sound_server" in
     pulseaudio)
-        bash "$sound_server_script" pulseaudio --daemonize=no --exit-idle-time=-1 \
-            >>"$work/pulseaudio.log" 2>&1 &
+        bash "$(dirname "${BASH_SOURCE[0]}")/../support/sound_server.sh" pulseaudio --daemonize=no \
+            --exit-idle-time=-1 >>"$work/pulseaudio.log" 2>&1 &
         sound_pids=($!)
+        pids+=("${sound_pids[@]}")
+        wait_for 100 pactl info || return 1
+        wait_for 50 sink_made || return 1
+        pactl set-default-sink test_sink
         ;;
     pipewire)
-        # A desktop runs its sound server at real-time priority; beside the tests of a busy
-        # machine, the test's own would otherwise come late to a cycle now and then, and the sink
-        # would mix a cycle of silence into what plays. As root it runs ahead of them.
-        nice -n -11 pipewire >>"$work/pipewire.log" 2>&1 &
-        sound_pids=($!)
-        wait_for 50 pw-cli info 0 || return 1
-        # pipewire-pulse gives up if its folder appears between its look and its mkdir, as it
-        # does when pactl, asking whether it answers yet, makes the folder first.
-        mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
-        # Their state stays in the test's folder, not in the user's home.
-        XDG_STATE_HOME="$work/state" nice -n -11 wireplumber >>"$work/wireplumber.log" 2>&1 &
-        sound_pids+=($!)
-        XDG_STATE_HOME="$work/state" nice -n -11 pipewire-pulse >>"$work/pipewire-pulse.log" 2>&1 &
-        sound_pids+=($!)
+        start_pipewire "$work" 2>>"$work/pipewire-start.log"
+        local started=$?
+        pids+=("${sound_pids[@]}")
+        return $started
         ;;
     esac
-    pids+=("${sound_pids[@]}")
-    wait_for 100 pactl info || return 1
-    if [ "$sound_server" = pipewire ]; then
-        bash "$sound_server_script" pipewire-sink >>"$work/pipewire-sink.log" 2>&1 || return 1
-    else
-        wait_for 50 bash -c "pactl list short sinks | grep -q test_sink" || return 1
-        pactl set-default-sink test_sink
-    fi
 }
 
 # As a crash ends it: at once, with no goodbye to its clients.

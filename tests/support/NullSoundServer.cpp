@@ -13,14 +13,10 @@
 #include <csignal>
 #include <functional>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
-// What the sound server is given ahead of the tests beside it.
-constexpr int kSoundServerNice = -11;
-
 bool alive(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
@@ -48,10 +44,11 @@ NullSoundServer::~NullSoundServer() {
 
 bool NullSoundServer::installed(Kind kind) {
     const QStringList needed =
-        kind == Kind::PulseAudio ? QStringList{QStringLiteral("pulseaudio")}
-                                 : QStringList{QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
-                                               QStringLiteral("pipewire-pulse"),
-                                               QStringLiteral("pw-metadata"), QStringLiteral("dbus-daemon")};
+        kind == Kind::PulseAudio
+            ? QStringList{QStringLiteral("pulseaudio")}
+            : QStringList{QStringLiteral("pipewire"),       QStringLiteral("wireplumber"),
+                          QStringLiteral("pipewire-pulse"), QStringLiteral("pw-cli"),
+                          QStringLiteral("pw-metadata"),    QStringLiteral("dbus-daemon")};
     for (const QString& program : needed + QStringList{QStringLiteral("parec"), QStringLiteral("pactl")})
         if (QStandardPaths::findExecutable(program).isEmpty())
             return false;
@@ -70,8 +67,6 @@ QProcessEnvironment NullSoundServer::environment() const {
     env.insert(QStringLiteral("HOME"), m_runtime.path());
     env.insert(QStringLiteral("XDG_STATE_HOME"), m_runtime.filePath(QStringLiteral("state")));
     env.remove(QStringLiteral("PULSE_SERVER"));
-    if (!m_busAddress.isEmpty())
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     return env;
 }
 
@@ -115,77 +110,48 @@ bool NullSoundServer::startPulseAudio(QString& error) {
     return true;
 }
 
-QProcess* NullSoundServer::startPart(const QString& program, const QStringList& arguments) {
-    auto& part = m_parts.emplace_back(std::make_unique<QProcess>());
-    part->setProcessEnvironment(environment());
-    // What it says stays in the runtime folder, for a start that fails.
-    part->setStandardOutputFile(QProcess::nullDevice());
-    part->setStandardErrorFile(m_runtime.filePath(program + QStringLiteral(".log")));
-    part->setChildProcessModifier([] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        // A desktop runs its sound server at real-time priority; beside the tests of a busy
-        // machine, the test's own would otherwise come late to a cycle now and then, and the sink
-        // would mix a cycle of silence into what plays. Where it may (as root), it runs ahead of
-        // them; elsewhere as it is.
-        ::setpriority(PRIO_PROCESS, 0, kSoundServerNice);
-    });
-    part->start(program, arguments);
-    return part.get();
-}
-
-// The bus, then pipewire, wireplumber and pipewire-pulse in that order; then the script that the
-// end-to-end runs share holds the clock at 44.1 kHz and makes and chooses the null sink.
+// The script starts the bus, pipewire, wireplumber and pipewire-pulse in that order, holds the
+// clock at 44.1 kHz and makes and chooses the null sink, as for the end-to-end runs; it says
+// "ready" with the pulse server's process id, and stays to end the parts when it is ended.
 bool NullSoundServer::startPipeWire(QString& error) {
     kill();
-    auto& bus = m_parts.emplace_back(std::make_unique<QProcess>());
-    bus->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    bus->setStandardErrorFile(QProcess::nullDevice());
-    bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address=1")});
-    if (!bus->waitForStarted(5000) ||
-        !waitUntil([&] { return bus->canReadLine() || (bus->waitForReadyRead(50) && bus->canReadLine()); },
-                   5000)) {
-        error = QStringLiteral("dbus-daemon gave no address");
-        return false;
+    m_pipeWire = std::make_unique<QProcess>();
+    m_pipeWire->setProcessEnvironment(environment());
+    // Should the test die, the script still hears of it, and ends the parts.
+    m_pipeWire->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_pipeWire->start(QStringLiteral("bash"), {serverScript(), QStringLiteral("pipewire"), m_runtime.path()});
+    waitUntil(
+        [this] {
+            m_pipeWire->waitForReadyRead(100);
+            return m_pipeWire->canReadLine() || m_pipeWire->state() == QProcess::NotRunning;
+        },
+        60000);
+    const QList<QByteArray> said = m_pipeWire->readLine().simplified().split(' ');
+    if (said.size() == 2 && said[0] == "ready") {
+        m_pipeWirePulse = said[1].toLongLong();
+        return true;
     }
-    m_busAddress = QString::fromLocal8Bit(bus->readLine()).trimmed();
-    startPart(QStringLiteral("pipewire"), {});
-    if (!waitUntil([this] { return QFileInfo::exists(m_runtime.filePath(QStringLiteral("pipewire-0"))); },
-                   5000)) {
-        error = QStringLiteral("pipewire did not start");
-        return false;
-    }
-    // pipewire-pulse gives up if its folder appears between its look and its mkdir, as it does
-    // when pactl, asking whether it answers yet, makes the folder first: it is made here.
-    const QString pulseFolder = m_runtime.filePath(QStringLiteral("pulse"));
-    QDir().mkdir(pulseFolder);
-    QFile::setPermissions(pulseFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    startPart(QStringLiteral("wireplumber"), {});
-    startPart(QStringLiteral("pipewire-pulse"), {});
-    QString output;
-    if (!waitUntil([&] { return run(QStringLiteral("pactl"), {QStringLiteral("info")}, output); }, 10000)) {
-        error = QStringLiteral("pipewire-pulse does not answer: %1").arg(partsSaid());
-        return false;
-    }
-    return run(QStringLiteral("bash"), {serverScript(), QStringLiteral("pipewire-sink")}, error);
+    error = QStringLiteral("PipeWire did not start: %1%2")
+                .arg(QString::fromLocal8Bit(m_pipeWire->readAllStandardError()).trimmed(), partsSaid());
+    kill();
+    return false;
 }
 
 QString NullSoundServer::partsSaid() const {
     QString said;
-    for (const auto& part : m_parts) {
-        QFile log(m_runtime.filePath(part->program() + QStringLiteral(".log")));
-        said += QStringLiteral("\n%1 (%2): ")
-                    .arg(part->program(), part->state() == QProcess::Running ? QStringLiteral("running")
-                                                                             : QStringLiteral("ended"));
+    const QDir logs(m_runtime.path());
+    for (const QString& name :
+         logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+        QFile log(logs.filePath(name));
         if (log.open(QIODevice::ReadOnly))
-            said += QString::fromLocal8Bit(log.readAll().right(600));
+            said += QStringLiteral("\n%1: %2").arg(name, QString::fromLocal8Bit(log.readAll().right(600)));
     }
     return said;
 }
 
 qint64 NullSoundServer::daemonPid() const {
     if (m_kind == Kind::PipeWire)
-        return m_parts.empty() ? 0 : m_parts.back()->processId();
+        return m_pipeWire ? m_pipeWirePulse : 0;
     QFile file(m_runtime.filePath(QStringLiteral("pulse/pid")));
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
@@ -196,15 +162,16 @@ bool NullSoundServer::isRunning() const {
 
 void NullSoundServer::kill() {
     if (m_kind == Kind::PipeWire) {
-        for (auto part = m_parts.rbegin(); part != m_parts.rend(); ++part) {
-            (*part)->terminate();
-            if (!(*part)->waitForFinished(5000)) {
-                (*part)->kill();
-                (*part)->waitForFinished();
+        // The script ends the parts, the last started first, each within a few seconds.
+        if (m_pipeWire && m_pipeWire->state() != QProcess::NotRunning) {
+            m_pipeWire->terminate();
+            if (!m_pipeWire->waitForFinished(30000)) {
+                m_pipeWire->kill();
+                m_pipeWire->waitForFinished();
             }
         }
-        m_parts.clear();
-        m_busAddress.clear();
+        m_pipeWire.reset();
+        m_pipeWirePulse = 0;
         return;
     }
     const qint64 pid = daemonPid();
@@ -301,6 +268,13 @@ void MonitorRecording::stop() {
 QByteArray MonitorRecording::pcm() const {
     QFile file(m_path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qsizetype MonitorRecording::firstSound(const QByteArray& pcm) {
+    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
+        if (pcm[at] != 0 || pcm[at + 1] != 0)
+            return at - at % 4;
+    return -1;
 }
 
 bool NullSoundServer::waitForStreams(bool playing, int ms) const {

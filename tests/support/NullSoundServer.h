@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <vector>
 
 // A sound server of the test's own with one null sink, "test_sink", whose monitor records
 // exactly what was played into it: a PulseAudio daemon, or PipeWire with its session manager
 // and its pulse server, on a D-Bus of their own and with the clock held at the CD's 44.1 kHz.
 // It runs in a private runtime folder that this process's sound clients find through
 // XDG_RUNTIME_DIR. The server goes when this object goes; if the test dies first, PulseAudio
-// quits by itself soon after its last client, and PipeWire's parts are ended with the test.
+// quits by itself soon after its last client, and the script that holds PipeWire's parts ends
+// them.
 class NullSoundServer {
 public:
     enum class Kind { PulseAudio, PipeWire };
@@ -51,8 +51,6 @@ private:
     static QString serverScript();
     bool startPulseAudio(QString& error);
     bool startPipeWire(QString& error);
-    // Starts a part of PipeWire, ended with the test if the test dies.
-    QProcess* startPart(const QString& program, const QStringList& arguments);
     // The last words of PipeWire's parts.
     QString partsSaid() const;
     qint64 daemonPid() const;
@@ -62,9 +60,9 @@ private:
     const Kind m_kind;
     QTemporaryDir m_runtime;
     qint64 m_thawer = 0;
-    // PipeWire's bus, daemon, session manager and pulse server, in the order they start.
-    std::vector<std::unique_ptr<QProcess>> m_parts;
-    QString m_busAddress;
+    // The script that holds PipeWire's parts, and the process id of their pulse server.
+    std::unique_ptr<QProcess> m_pipeWire;
+    qint64 m_pipeWirePulse = 0;
 };
 
 // Records the null sink's monitor, in the sink's own format (16-bit little-endian stereo at
@@ -78,6 +76,10 @@ public:
     bool start(QString& error);
     void stop();
     QByteArray pcm() const;
+
+    // Where the first sound starts in a recording: the byte offset of its first frame that is not
+    // silence, or -1 when all is silence.
+    static qsizetype firstSound(const QByteArray& pcm);
 
 private:
     QString m_path;

@@ -15,7 +15,10 @@ namespace TestSupport {
 
 namespace {
 void answer(SeenBox* seen, const QString& button, bool escapeFirst) {
+    // One box at a time: a helper armed before on the same SeenBox waits no more.
+    delete seen->waiting;
     auto* poll = new QTimer(qApp);
+    seen->waiting = poll;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [seen, button, poll, escapeFirst] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -48,6 +51,10 @@ void answer(SeenBox* seen, const QString& button, bool escapeFirst) {
 }
 } // namespace
 
+SeenBox::~SeenBox() {
+    delete waiting;
+}
+
 void answerNextBox(SeenBox* seen, const QString& button) {
     answer(seen, button, false);
 }
@@ -61,6 +68,17 @@ void copyShippedSettings(const QString& folder) {
     QFile::remove(target);
     QFile::copy(sourceDir() + QStringLiteral("/program/Palvo.ini"), target);
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+SheetLeadingOut sheetLeadingOut(const QString& root) {
+    const QDir dir(root);
+    SheetLeadingOut out{dir.filePath(QStringLiteral("cd/")), dir.filePath(QStringLiteral("cd/GAME.cue")),
+                        dir.filePath(QStringLiteral("private.txt"))};
+    QFile secret(out.secret);
+    out.made = secret.open(QIODevice::WriteOnly) && secret.write("SECRET-TOKEN-7F3A9C\n") > 0 &&
+               secret.flush() && dir.mkpath(QStringLiteral("cd")) &&
+               QFile::link(QStringLiteral("../private.txt"), out.sheet);
+    return out;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -14,13 +15,21 @@ namespace TestSupport {
 // Answers the next modal box the way a user would: waits for it to open inside its own event
 // loop, remembers its title and text, and presses the button with the given text (or the
 // default button when the text is empty).
+// The helper waits only as long as its SeenBox lives: a box that comes after it is left alone.
 struct SeenBox {
+    SeenBox() = default;
+    ~SeenBox();
+    SeenBox(const SeenBox&) = delete;
+    SeenBox& operator=(const SeenBox&) = delete;
+
     QString title;
     QString text;
     QStringList buttons;
     bool seen = false;
     // Whether the box was still open after Escape and a close request, when tried.
     bool outlastedEscapeAndClose = false;
+    // The helper's poll while it waits for the box.
+    QPointer<QObject> waiting;
 };
 void answerNextBox(SeenBox* seen, const QString& button = {});
 // The same, but first presses Escape and asks the box to close, as a user trying to get rid of
@@ -35,6 +44,17 @@ QString mirrorFsProgram();
 
 // Writes the program's shipped Palvo.ini into a folder.
 void copyShippedSettings(const QString& folder);
+
+// A disc folder whose cue sheet leads out of it: under root, cd/GAME.cue is a link to
+// ../private.txt, a file beside the folder whose one line holds "SECRET", which nothing may
+// read or quote. made is false when the files could not be made.
+struct SheetLeadingOut {
+    QString folder; // root/cd/
+    QString sheet;  // root/cd/GAME.cue
+    QString secret; // root/private.txt
+    bool made = false;
+};
+SheetLeadingOut sheetLeadingOut(const QString& root);
 
 // The threads this process runs now, Qt's pool threads left out, and the names of all of them, to
 // say which one a count has too many of.

@@ -18,16 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-// The offset of the first frame that is not silence, or -1 when all is silence.
-qsizetype firstSound(const QByteArray& pcm) {
-    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
-        if (pcm[at] != 0 || pcm[at + 1] != 0)
-            return at - at % 4;
-    return -1;
-}
-} // namespace
-
 class DiscOwnerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -89,7 +79,7 @@ void DiscOwnerTest::resetPlaysTheDiscThatPlayOpened() {
     const QString recorded = m_temp.filePath(QStringLiteral("reset.raw"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() >= enough, 20000);
     const QByteArray pcm = recording.pcm();
-    const qsizetype start = firstSound(pcm);
+    const qsizetype start = MonitorRecording::firstSound(pcm);
     QVERIFY2(start >= 0, "Reset played nothing");
     QVERIFY2(pcm.mid(start, expected.size()) == expected,
              "Reset did not play the loaded disc's audio track from its first sample, bit for bit");

@@ -1,25 +1,38 @@
-// Watches where the windows of one program stand on the X display, from the moment each is mapped
-// until the watch ends: at its mapping and every 10 ms after, it reads the window's frame (its
-// place and size with the frame that the window manager put round it) and keeps each frame that
-// differs from the one before. It starts watching a window on the window's own MapNotify event.
+// Watches the windows of one program on the X display from outside it, each from the moment it
+// is mapped, as the window's own MapNotify event tells.
 //
-// Usage: window_watch <pid>
-// Prints "ready" once it watches, then, when ended by SIGTERM or SIGINT, one line for each window
-// of the program that was mapped:
+//   window_watch PID
+// Where the program's windows stand: at each one's mapping and every 10 ms after, it reads the
+// window's frame (its place and size with the frame that the window manager put round it) and
+// keeps each frame that differs from the one before. Prints "ready" once it watches, then, when
+// ended by SIGTERM or SIGINT, one line for each window of the program that was mapped:
 //   <title> | <samples> | <frame> [<frame> ...]     each frame as WIDTHxHEIGHT+LEFT+TOP
+//
+//   window_watch --shown TITLE PAUSE_MS PROGRAM [ARGUMENTS...]
+// How soon a program shows its window, and what it costs: starts the program, and once its
+// window of the given title is mapped prints three figures and ends it: the milliseconds from
+// the start to the map; after a pause that lets the program finish drawing, its peak resident
+// memory in kilobytes (VmHWM); and the processor time in milliseconds that its threads had used
+// at the map, which, unlike the time to the map, a busy machine hardly changes.
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -185,14 +198,8 @@ void handle(const Display& display, const xcb_generic_event_t* event, long pid,
         break;
     }
 }
-} // namespace
-
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_watch <pid>\n");
-        return 2;
-    }
-    const long pid = std::strtol(argv[1], nullptr, 10);
+// Where the windows of the program stand, until SIGTERM or SIGINT.
+int watchFrames(long pid) {
     struct sigaction end {};
     end.sa_handler = [](int) { ended = 1; };
     sigaction(SIGTERM, &end, nullptr);
@@ -229,4 +236,88 @@ int main(int argc, char* argv[]) {
         std::printf("\n");
     }
     return 0;
+}
+
+long peakResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// The nanoseconds each thread has run, summed over the program's threads, in milliseconds.
+double processorMilliseconds(pid_t pid) {
+    double nanoseconds = 0;
+    std::error_code missing;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, missing)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ran = 0;
+        if (schedstat >> ran)
+            nanoseconds += ran;
+    }
+    return nanoseconds / 1e6;
+}
+
+void endProgram(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// The program's window of the given title, once mapped: the three figures.
+int timeShown(const std::string& title, std::chrono::milliseconds pause, char* program[]) {
+    constexpr auto giveUpAfter = std::chrono::seconds(60);
+    Display display;
+    display.select(display.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(program[0], program);
+        std::fprintf(stderr, "window_watch: cannot start %s: %s\n", program[0], std::strerror(errno));
+        _exit(127);
+    }
+
+    std::map<xcb_window_t, Watched> windows;
+    while (!xcb_connection_has_error(display.connection())) {
+        while (const auto event = reply(xcb_poll_for_event(display.connection()))) {
+            const auto received = Clock::now();
+            handle(display, event.get(), pid, windows);
+            for (const auto& [window, watched] : windows) {
+                if (!watched.mapped || watched.title != title)
+                    continue;
+                const std::chrono::duration<double, std::milli> shown = received - start;
+                const double used = processorMilliseconds(pid);
+                std::this_thread::sleep_for(pause);
+                const long peak = peakResidentKilobytes(pid);
+                endProgram(pid);
+                std::printf("%.1f %ld %.1f\n", shown.count(), peak, used);
+                return peak < 0 ? 1 : 0;
+            }
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::fprintf(stderr, "window_watch: %s ended before showing \"%s\"\n", program[0], title.c_str());
+            return 1;
+        }
+        if (Clock::now() - start > giveUpAfter)
+            break;
+        pollfd readable{xcb_get_file_descriptor(display.connection()), POLLIN, 0};
+        poll(&readable, 1, 20);
+    }
+    endProgram(pid);
+    std::fprintf(stderr, "window_watch: no window \"%s\" was shown\n", title.c_str());
+    return 1;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 2)
+        return watchFrames(std::strtol(argv[1], nullptr, 10));
+    if (argc >= 5 && std::strcmp(argv[1], "--shown") == 0)
+        return timeShown(argv[2], std::chrono::milliseconds(std::stol(argv[3])), argv + 4);
+    std::fprintf(stderr,
+                 "usage: window_watch PID | window_watch --shown TITLE PAUSE_MS PROGRAM [ARGUMENTS...]\n");
+    return 2;
 }
