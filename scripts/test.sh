@@ -51,12 +51,17 @@ cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export PALVO_REQUIRE_TOOLS=1
 ccache --zero-stats >/dev/null
 
+# The three trees at once: each configure mostly waits on the compilers' checks.
 configure() {
-    cmake --preset asan "${cache[@]}" -DPALVO_TREES_BESIDE="tsan;release" -DPALVO_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
-    cmake --preset tsan "${cache[@]}" >/dev/null
+    cmake --preset asan "${cache[@]}" -DPALVO_TREES_BESIDE="tsan;release" -DPALVO_FUZZ_SECONDS="$fuzz_seconds" >/dev/null &
+    local asan=$!
+    cmake --preset tsan "${cache[@]}" >/dev/null &
+    local tsan=$!
     # The release tree as the package ships it, with the benchmarks, so that one that no longer
     # builds fails the run.
-    cmake --preset release "${cache[@]}" -DPALVO_WERROR=ON -DPALVO_BUILD_BENCH=ON >/dev/null
+    cmake --preset release "${cache[@]}" -DPALVO_WERROR=ON -DPALVO_BUILD_BENCH=ON >/dev/null &
+    local release=$!
+    wait $asan && wait $tsan && wait $release
 }
 stage "configure" configure
 stage "asan build" cmake --build --preset asan
