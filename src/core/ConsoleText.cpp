@@ -50,12 +50,11 @@ QStringView ConsoleText::lineText(qsizetype line) const {
     return QStringView(m_text).mid(m_lineStarts[line], lineLength(line));
 }
 
-QList<qsizetype> ConsoleText::rowStarts(QStringView line) const {
-    QList<qsizetype> starts{0};
+template <class Next> void ConsoleText::walkRows(QStringView line, Next next) const {
     if (line.size() > longestWrappedByWords) {
         for (qsizetype start = m_columns; start < line.size(); start += m_columns)
-            starts.append(start);
-        return starts;
+            next(start);
+        return;
     }
     qsizetype start = 0;
     for (;;) {
@@ -64,20 +63,31 @@ QList<qsizetype> ConsoleText::rowStarts(QStringView line) const {
         while (limit < line.size() && line[limit] == u' ')
             ++limit;
         if (limit >= line.size())
-            return starts;
+            return;
         // Only the row's own characters and the one after the limit decide where it may break.
         const QStringView near = line.mid(start, limit + 1 - start);
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, near);
         breaks.setPosition(limit - start);
         qsizetype end = breaks.isAtBoundary() ? limit - start : breaks.toPreviousBoundary();
         end = end > 0 ? start + end : start + m_columns;
-        starts.append(end);
+        next(end);
         start = end;
     }
 }
 
+QList<qsizetype> ConsoleText::rowStarts(QStringView line) const {
+    QList<qsizetype> starts{0};
+    walkRows(line, [&starts](qsizetype start) { starts.append(start); });
+    return starts;
+}
+
+// Counted as every line arrives: without a list of where the rows start.
 qsizetype ConsoleText::rowsOf(QStringView line) const {
-    return line.size() <= m_columns ? 1 : rowStarts(line).size();
+    if (line.size() <= m_columns)
+        return 1;
+    qsizetype rows = 1;
+    walkRows(line, [&rows](qsizetype) { ++rows; });
+    return rows;
 }
 
 qsizetype ConsoleText::lineAt(qsizetype offset) const {
@@ -147,6 +157,10 @@ ConsoleText::Place ConsoleText::placeOf(qsizetype offset) const {
     const qsizetype line = lineAt(offset);
     const QStringView shown = lineText(line);
     const qsizetype within = std::clamp<qsizetype>(offset - m_lineStarts[line], 0, shown.size());
+    // A line that fits the pane is one row: every write brings both panes' carets to their end,
+    // so this is asked far more often than rows are drawn.
+    if (shown.size() <= m_columns)
+        return {rowsBeforeLine(line), within};
     const QList<qsizetype> starts = rowStarts(shown);
     // A caret where a row was broken stands at the start of the next row; at the end of the
     // line it stays on the last one.

@@ -60,6 +60,9 @@ private:
     static constexpr qsizetype longestWrappedByWords = 64 * 1024;
 
     QStringView lineText(qsizetype line) const;
+    // Hands where each row of a line after its first starts, counted from the line's start, to
+    // next.
+    template <class Next> void walkRows(QStringView line, Next next) const;
     // Where the rows of a line start, counted from the line's start.
     QList<qsizetype> rowStarts(QStringView line) const;
     qsizetype rowsOf(QStringView line) const;

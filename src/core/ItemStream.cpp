@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int endOfFile = -1;
@@ -25,7 +26,7 @@ int ItemStream::peek() {
         if (!refill())
             return endOfFile;
     }
-    return static_cast<unsigned char>(m_buffer[m_position]);
+    return static_cast<unsigned char>(m_buffer.constData()[m_position]);
 }
 
 // Reads the next piece of the file; false at its end.
@@ -76,25 +77,39 @@ void ItemStream::consumeLineEnd(int first) {
 
 // After a quoted item, whatever stands before the next comma or line end is passed over.
 void ItemStream::skipToSeparator() {
-    for (int c = next(); c != endOfFile; c = next()) {
-        if (c == ',')
+    QByteArray none;
+    bool cut = false;
+    readRun(none, 0, cut, ",\r\n");
+    const int c = next();
+    if (isLineEnd(c))
+        consumeLineEnd(c);
+}
+
+// Adds the bytes up to the first of the three stops to item, keeping at most `keep` bytes of it
+// as readItem() does, and leaves the stop to be read. A buffer is searched at a time, not a
+// byte: a note of many megabytes, or a file of many short ones, is passed over quickly.
+void ItemStream::readRun(QByteArray& item, qsizetype keep, bool& cut, const char (&stops)[4]) {
+    while (peek() != endOfFile) {
+        const char* const from = m_buffer.constData() + m_position;
+        const char* const to = m_buffer.constData() + m_end;
+        const char* stop = from;
+        while (stop != to && *stop != stops[0] && *stop != stops[1] && *stop != stops[2])
+            ++stop;
+        const qsizetype room =
+            keep < 0 ? stop - from : std::clamp<qsizetype>(keep - item.size(), 0, stop - from);
+        item.append(from, room);
+        for (const char* left = from + room; !cut && left != stop; ++left)
+            cut = !isBlank(*left);
+        m_position += stop - from;
+        if (stop != to)
             return;
-        if (isLineEnd(c)) {
-            consumeLineEnd(c);
-            return;
-        }
     }
 }
 
 bool ItemStream::readItem(QByteArray& item, qsizetype keep, bool& cut) {
-    item.clear();
+    // Emptied, not freed: passing over item after item reuses one allocation.
+    item.resize(0);
     cut = false;
-    const auto add = [&](int c) {
-        if (keep < 0 || item.size() < keep)
-            item += static_cast<char>(c);
-        else if (!isBlank(c))
-            cut = true;
-    };
     while (isBlank(peek()))
         next();
     if (atEnd())
@@ -102,26 +117,19 @@ bool ItemStream::readItem(QByteArray& item, qsizetype keep, bool& cut) {
 
     if (peek() == '"') {
         next();
-        for (int c = next(); c != '"'; c = next()) {
-            if (c == endOfFile)
-                return true;
-            if (isLineEnd(c)) {
-                consumeLineEnd(c);
-                return true;
-            }
-            add(c);
-        }
-        skipToSeparator();
+        readRun(item, keep, cut, "\"\r\n");
+        const int c = next();
+        if (c == '"')
+            skipToSeparator();
+        else if (isLineEnd(c))
+            consumeLineEnd(c);
         return true;
     }
 
-    for (int c = next(); c != endOfFile && c != ','; c = next()) {
-        if (isLineEnd(c)) {
-            consumeLineEnd(c);
-            break;
-        }
-        add(c);
-    }
+    readRun(item, keep, cut, ",\r\n");
+    const int c = next();
+    if (isLineEnd(c))
+        consumeLineEnd(c);
     while (!item.isEmpty() && isBlank(item.back()))
         item.chop(1);
     return true;
@@ -139,11 +147,18 @@ std::optional<bool> ItemStream::passItem(const QString& text) {
     // UTF-8 takes at most four bytes a character, and a byte order mark in front, which the
     // decoding drops, three more: an item longer than that cannot be equal to text.
     const qsizetype keep = 4 * text.size() + 4;
-    QByteArray item;
     bool cut = false;
-    if (!readItem(item, keep, cut))
+    if (!readItem(m_passed, keep, cut))
         return std::nullopt;
-    return !cut && QString::fromUtf8(item) == text;
+    if (cut)
+        return false;
+    // Plain ASCII reads as the same characters in UTF-8 and Latin-1 and compares without being
+    // decoded: a file of many short notes is passed over without a new string for each.
+    for (const char c : std::as_const(m_passed)) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromUtf8(m_passed) == text;
+    }
+    return text == QLatin1StringView(m_passed);
 }
 
 std::optional<QString> ItemStream::takeRestOfLine() {

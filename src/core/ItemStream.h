@@ -34,10 +34,13 @@ private:
     bool atEnd();
     void consumeLineEnd(int first);
     void skipToSeparator();
+    void readRun(QByteArray& item, qsizetype keep, bool& cut, const char (&stops)[4]);
 
     QIODevice& m_source;
     QByteArray m_buffer;
     qsizetype m_position = 0;
     qsizetype m_end = 0;
     bool m_started = false;
+    // The kept part of the item last passed over.
+    QByteArray m_passed;
 };

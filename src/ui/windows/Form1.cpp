@@ -100,12 +100,12 @@ void Form1::DumpImageHeader(const QByteArray& header) {
     // comes back afterwards.
     ConsolePane& pane = m_layout.activityPane();
     pane.holdTextAside();
-    for (const char byte : header) {
-        const auto value = static_cast<unsigned char>(byte);
-        const QString listed = ImageHeader::line(value);
-        ConsoleWrite(listed.left(3), ActivityNewLine);
-        ConsoleWrite(listed.mid(3), ActivityAppend);
-    }
+    // The listing goes in as one write, since every write also brings both carets to the end:
+    // two writes a byte did that two hundred times a Load CD, with nothing shown meanwhile.
+    QString listing;
+    for (const char byte : header)
+        listing += QStringLiteral("\r\n") + ImageHeader::line(static_cast<unsigned char>(byte));
+    ConsoleWrite(listing, ActivityAppend);
     pane.bringTextBack();
     ConsoleWrite(QString(), ActivityAppend);
 }
