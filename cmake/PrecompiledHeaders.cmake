@@ -2,13 +2,15 @@
 # short source, half of it for a test). Each library parses the Qt headers its sources read once,
 # into a precompiled header, and the tests share the one of their support library.
 option(PALVO_PRECOMPILED_HEADERS "Precompile the Qt headers the sources read" ON)
-# clang writes the folder it made a precompiled header in into the header. Through ccache, the
-# objects that read one are keyed on a checksum of what it was made from instead
-# (cmake/cached_compile.sh), so that a clone in another folder finds them in the cache; for that
-# the sources name the header with the driver's -include, whose path ccache sees and makes
-# relative to the checkout, and the driver takes the .pch beside it.
-if(PALVO_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+# Through ccache, the objects that read a precompiled header are keyed on a checksum of what it
+# was made from instead of the header itself (cmake/cached_compile.sh), which is large, and, from
+# clang, names the folder it was made in. For that, with clang, the sources name the header with
+# the driver's -include, whose path ccache sees and makes relative to the checkout, and the
+# driver takes the .pch beside it.
+if(PALVO_PRECOMPILED_HEADERS)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+  endif()
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/cached_compile.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()

@@ -14,14 +14,17 @@ endif()
 #   no two of either run together;
 # - a test takes one of the two cores, or half of one where it mostly waits (on a disc that does
 #   not answer, on sound played in real time, on the program's own timers), measured as under
-#   half a second of processor time a second;
+#   half a second of processor time a second; the end-to-end run on PipeWire takes both: beside
+#   a busy test its recording now and then held a whole cycle of PipeWire's silence in place of
+#   the disc's sound (twice in three runs), and alone it has not;
 # - the long tests start first, longest first: a fresh clone has no record of earlier runs for
 #   ctest to order them by. The seconds are those of a run on such a machine.
 set(PALVO_RECORDING_TESTS tst_cdaudio_playback tst_disc_owner e2e_play_pulseaudio e2e_play_pipewire)
 set(PALVO_TIMED_TESTS tst_about tst_cdaudio tst_closing_while_busy tst_disc_wait tst_hostile_folders tst_startup
     e2e_startup)
-set(PALVO_WAITING_TESTS tst_about tst_cdaudio_playback tst_disc_owner tst_disc_wait tst_unanswering_disc
-    e2e_close_while_waiting e2e_dead_share)
+set(PALVO_WAITING_TESTS tst_about tst_disc_owner tst_disc_wait tst_unanswering_disc e2e_close_while_waiting
+    e2e_dead_share)
+set(PALVO_ALONE_TESTS e2e_play_pipewire)
 set(PALVO_LONG_TESTS tst_soak:60 tst_unanswering_disc:58 e2e_play_pulseaudio:58 tst_startup:42 e2e_play_pipewire:40
     tst_console:35 tst_disc_model:34 tst_cdaudio_playback:32 e2e_dead_share:27 e2e_close_while_waiting:25
     tst_disc_wait:17 tst_cdaudio:17 e2e_startup:12 tst_imageaudio:12 tst_disc_owner:11 package:19)
@@ -37,6 +40,8 @@ function(palvo_schedule_test name test)
   set(halves 2)
   if(name IN_LIST PALVO_WAITING_TESTS)
     set(halves 1)
+  elseif(name IN_LIST PALVO_ALONE_TESTS)
+    set(halves 4)
   endif()
   set(locks)
   if(name IN_LIST PALVO_RECORDING_TESTS)

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Compiles through ccache in a tree whose sources read clang's precompiled headers, so that a
-# clone in another folder finds the objects of the last one.
+# Compiles through ccache in a tree whose sources read precompiled headers, so that the objects
+# that read one are found in the cache at the cost of a small file's hash, also by a clone in
+# another folder.
 #   cached_compile.sh CCACHE COMPILER ARGUMENTS...
 #
-# clang writes the folder it made a precompiled header in into the header, so the header of a
-# clone in another folder differs byte for byte from the last one's, and ccache, which hashes it
-# into the key of every object that reads it, would compile them all again. Instead ccache hashes
-# a checksum written beside the header (pch_external_checksum): the contents of every file the
-# header was made from, without their places. The precompiled header itself is never taken from
-# the cache, since it would carry another folder's paths.
+# ccache hashes the precompiled header into the key of every object that reads it: gcc's are
+# 160 MB, a second and a half of hashing an object, and clang's carry the folder they were made
+# in, so that a clone in another folder would compile them all again. Instead ccache hashes a
+# checksum written beside the header (pch_external_checksum): the contents of every file the
+# header was made from, without their places. A precompiled header of clang's is never taken
+# from the cache, since it would carry another folder's paths.
 set -u
 ccache=$1
 shift
 
 case " $* " in
-*" -emit-pch "*) ;;
+*" -emit-pch "*) compile=("$@") ;;
+*" -x c++-header "*) compile=("$ccache" "$@") ;;
 *)
     export CCACHE_PCH_EXTSUM=true
     exec "$ccache" "$@"
@@ -31,9 +33,9 @@ for argument; do
     esac
     previous=$argument
 done
-[ -n "$output" ] || exec "$@"
+[ -n "$output" ] || exec "${compile[@]}"
 rm -f "$output.sum"
-"$@" || exit
+"${compile[@]}" || exit
 
 # The files the header was made from, as the compiler listed them: "target: file file \" lines,
 # with a space inside a name written "\ ". Without a complete list there is no checksum, and
