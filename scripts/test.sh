@@ -65,9 +65,9 @@ configure() {
 }
 stage "configure" configure
 stage "asan build" cmake --build --preset asan
-# The tests share two cores (cmake/Tests.cmake gives each one, or half of one where it mostly
-# waits): up to four at a time, beside the test that builds another tree, which takes none.
+# The tests share two cores (cmake/Tests.cmake gives each one, or the quarters of one it keeps
+# busy where it mostly waits), beside the test that builds another tree, which takes none.
 rm -f build/asan/suite.log
-stage "tests" ctest --test-dir build/asan -j5 --resource-spec-file "$root/tests/two-cores.json" --output-on-failure \
+stage "tests" ctest --test-dir build/asan -j8 --resource-spec-file "$root/tests/two-cores.json" --output-on-failure \
     --no-tests=error --output-log "$root/build/asan/suite.log"
 ccache --show-stats | grep -E '^ *(Hits|Misses):' || true
