@@ -16,9 +16,9 @@ endif()
 # - a test takes a core, or the quarters of one that it keeps busy where it mostly waits (on a
 #   disc that does not answer, on sound played in real time, on a display, on the program's own
 #   timers), as measured on such a machine: its processor time over its time, rounded up to a
-#   quarter. The end-to-end run on PipeWire takes both cores: beside a busy test its recording now
-#   and then held a whole cycle of PipeWire's silence in place of the disc's sound (twice in three
-#   runs), and alone it has not;
+#   quarter, and half a core at least for a recording. The end-to-end run on PipeWire takes both
+#   cores: beside a busy test its recording now and then held a whole cycle of PipeWire's silence
+#   in place of the disc's sound (twice in three runs), and alone it has not;
 # - the long tests start first, longest first: a fresh clone has no record of earlier runs for
 #   ctest to order them by. The seconds are those of a run on such a machine; the run on PipeWire
 #   comes first of all, while the other trees build beside it.
@@ -28,7 +28,8 @@ set(PALVO_TIMED_TESTS tst_about tst_cdaudio tst_closing_while_busy tst_disc_wait
 set(PALVO_TEST_QUARTERS tst_about:1 tst_disc_owner:1 tst_disc_wait:1 tst_unanswering_disc:1 tst_cdaudio_playback:2
     tst_closing_while_busy:2 tst_pcmring:2 e2e_close_while_waiting:2 e2e_dead_share:2 e2e_play_pulseaudio:2
     e2e_wayland:2 tst_cdaudio:3 tst_console:3 tst_console_text:3 tst_disc_model:3 tst_imageaudio:3 e2e_dialogs:3
-    e2e_help:3 e2e_hostile_sheet:3 e2e_screenreader:3 e2e_startup:3 e2e_play_pipewire:8)
+    e2e_help:3 e2e_hostile_sheet:3 e2e_screenreader:3 e2e_startup:3 e2e_play_pipewire:8 tsan_tst_cdaudio:2
+    tsan_tst_soak:2)
 set(PALVO_LONG_TESTS e2e_play_pipewire:100 tst_soak:60 tst_unanswering_disc:58 e2e_play_pulseaudio:58 tst_startup:42
     tst_console:35 tst_disc_model:34 tst_cdaudio_playback:32 e2e_dead_share:27 e2e_close_while_waiting:25
     tst_disc_wait:17 tst_cdaudio:17 e2e_startup:12 tst_imageaudio:12 tst_disc_owner:11 package:19)
@@ -41,13 +42,16 @@ get_filename_component(PALVO_TREE ${CMAKE_BINARY_DIR} NAME)
 
 # Gives a test what the lists above say of it, by its name without the tree's prefix.
 function(palvo_schedule_test name test)
+  # A test of another tree may keep the processor busier or less than its namesake.
   set(quarters 4)
-  foreach(entry ${PALVO_TEST_QUARTERS})
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 listed)
-    if(listed STREQUAL name)
-      list(GET parts 1 quarters)
-    endif()
+  foreach(listed ${name} ${test})
+    foreach(entry ${PALVO_TEST_QUARTERS})
+      string(REPLACE ":" ";" parts ${entry})
+      list(GET parts 0 entry_name)
+      if(entry_name STREQUAL listed)
+        list(GET parts 1 quarters)
+      endif()
+    endforeach()
   endforeach()
   set(locks)
   if(name IN_LIST PALVO_RECORDING_TESTS)
