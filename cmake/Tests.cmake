@@ -20,8 +20,9 @@ endif()
 #   cores: beside a busy test its recording now and then held a whole cycle of PipeWire's silence
 #   in place of the disc's sound (twice in three runs), and alone it has not;
 # - the long tests start first, longest first: a fresh clone has no record of earlier runs for
-#   ctest to order them by. The seconds are those of a run on such a machine; the run on PipeWire
-#   comes first of all, while the other trees build beside it.
+#   ctest to order them by. The seconds are those of a run on such a machine. The run on PipeWire
+#   is not among them: it comes last, once the other trees are built, as it also failed once
+#   beside a tree building at the lowest priority.
 set(PALVO_RECORDING_TESTS tst_cdaudio_playback tst_disc_owner e2e_play_pulseaudio e2e_play_pipewire)
 set(PALVO_TIMED_TESTS tst_about tst_cdaudio tst_closing_while_busy tst_disc_wait tst_hostile_folders tst_startup
     e2e_startup)
@@ -30,7 +31,7 @@ set(PALVO_TEST_QUARTERS tst_about:1 tst_disc_owner:1 tst_disc_wait:1 tst_unanswe
     e2e_wayland:2 tst_cdaudio:3 tst_console:3 tst_console_text:3 tst_disc_model:3 tst_imageaudio:3 e2e_dialogs:3
     e2e_help:3 e2e_hostile_sheet:3 e2e_screenreader:3 e2e_startup:3 e2e_play_pipewire:8 tsan_tst_cdaudio:2
     tsan_tst_soak:2)
-set(PALVO_LONG_TESTS e2e_play_pipewire:100 tst_soak:60 tst_unanswering_disc:58 e2e_play_pulseaudio:58 tst_startup:42
+set(PALVO_LONG_TESTS tst_soak:60 tst_unanswering_disc:58 e2e_play_pulseaudio:58 tst_startup:42
     tst_console:35 tst_disc_model:34 tst_cdaudio_playback:32 e2e_dead_share:27 e2e_close_while_waiting:25
     tst_disc_wait:17 tst_cdaudio:17 e2e_startup:12 tst_imageaudio:12 tst_disc_owner:11 package:19)
 
