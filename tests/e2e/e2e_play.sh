@@ -12,11 +12,12 @@
 # 4. On PulseAudio, the program folder as built plays the shipped sample disc, bit for bit.
 # 5. On PulseAudio, a rip with float and Vorbis tracks of a quiet tone plays at the tone's level:
 #    the float track bit for bit, the Vorbis track within a tenth of it.
-# Usage: e2e_play.sh <program folder> pulseaudio|pipewire
+# Usage: e2e_play.sh <program folder> pulseaudio|pipewire <recording_match tool>
 set -u
 
 folder=$(realpath "${1:?program folder}")
 sound_server=${2:?pulseaudio or pipewire}
+recording_match=${3:?the recording_match tool}
 source "$(dirname "$0")/display.sh"
 source "$(dirname "$0")/sound.sh"
 trap finish_run EXIT

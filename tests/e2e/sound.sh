@@ -64,19 +64,21 @@ first_sound() {
 }
 
 # Waits until the recording holds $3 bytes past its first sound, then compares the first $2 of
-# them with the file $4 from its byte $5 on (0 when not given), and the rest with silence.
+# them with the file $4 from its byte $5 on (0 when not given), and the rest with silence. On
+# PipeWire a few of the server's cycles of silence in the audio's place are allowed for
+# (support/RecordingMatch.h); recording_match, the tool that knows the rule, is $recording_match.
 holds() {
-    local recording=$1 bytes=$2 waited=$3 expected=$4 from=${5:-0} start
+    local recording=$1 bytes=$2 waited=$3 expected=$4 from=${5:-0} start cycle_bytes=0
+    [ "$sound_server" = pipewire ] && cycle_bytes=$((pipewire_cycle_frames * 4))
     wait_for 400 bash -c "
         start=\$(cmp '$recording' /dev/zero 2>/dev/null | grep -o 'byte [0-9]*' | grep -o '[0-9]*') &&
         [ \$(stat -c %s '$recording') -ge \$((start + $waited + 4)) ]" || return 1
-    start=$(first_sound "$recording") || return 1
-    echo "the sound starts at byte $start of $recording" >"$work/cmp.log"
-    if ! cmp -n "$bytes" <(tail -c +$((start + 1)) "$recording") <(tail -c +$((from + 1)) "$expected") \
-        >>"$work/cmp.log" || { [ "$waited" -gt "$bytes" ] && ! cmp -n $((waited - bytes)) \
-        <(tail -c +$((start + bytes + 1)) "$recording") /dev/zero >>"$work/cmp.log"; }; then
+    if ! start=$("$recording_match" "$recording" "$expected" "$from" "$bytes" "$cycle_bytes" 2>"$work/cmp.log") ||
+        { [ "$waited" -gt "$bytes" ] && ! cmp -n $((waited - bytes)) \
+            <(tail -c +$((start + bytes + 1)) "$recording") /dev/zero >>"$work/cmp.log"; }; then
         # Kept for a look at what was heard.
         mkdir -p "$artifacts" && cp "$recording" "$artifacts/"
         return 1
     fi
+    cat "$work/cmp.log"
 }

@@ -112,7 +112,8 @@ bool NullSoundServer::startPulseAudio(QString& error) {
 
 // The script starts the bus, pipewire, wireplumber and pipewire-pulse in that order, holds the
 // clock at 44.1 kHz and makes and chooses the null sink, as for the end-to-end runs; it says
-// "ready" with the pulse server's process id, and stays to end the parts when it is ended.
+// "ready" with the pulse server's process id and the frames of its cycle, and stays to end the parts when it
+// is ended.
 bool NullSoundServer::startPipeWire(QString& error) {
     kill();
     m_pipeWire = std::make_unique<QProcess>();
@@ -127,8 +128,9 @@ bool NullSoundServer::startPipeWire(QString& error) {
         },
         60000);
     const QList<QByteArray> said = m_pipeWire->readLine().simplified().split(' ');
-    if (said.size() == 2 && said[0] == "ready") {
+    if (said.size() == 3 && said[0] == "ready") {
         m_pipeWirePulse = said[1].toLongLong();
+        m_cycleBytes = said[2].toLongLong() * 4;
         return true;
     }
     error = QStringLiteral("PipeWire did not start: %1%2")
@@ -268,13 +270,6 @@ void MonitorRecording::stop() {
 QByteArray MonitorRecording::pcm() const {
     QFile file(m_path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-qsizetype MonitorRecording::firstSound(const QByteArray& pcm) {
-    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
-        if (pcm[at] != 0 || pcm[at + 1] != 0)
-            return at - at % 4;
-    return -1;
 }
 
 bool NullSoundServer::waitForStreams(bool playing, int ms) const {

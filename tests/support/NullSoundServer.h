@@ -46,6 +46,11 @@ public:
     // The environment of a process that plays into or records from the server.
     QProcessEnvironment environment() const;
 
+    // The bytes of a cycle in which the server mixes, for a recording that holds a few cycles of
+    // the server's silence (RecordingMatch); 0 on PulseAudio, whose recordings are taken byte
+    // for byte.
+    qsizetype cycleBytes() const { return m_cycleBytes; }
+
 private:
     // The script that starts the server, and sets it up, for the end-to-end runs as well.
     static QString serverScript();
@@ -63,6 +68,7 @@ private:
     // The script that holds PipeWire's parts, and the process id of their pulse server.
     std::unique_ptr<QProcess> m_pipeWire;
     qint64 m_pipeWirePulse = 0;
+    qsizetype m_cycleBytes = 0;
 };
 
 // Records the null sink's monitor, in the sink's own format (16-bit little-endian stereo at
@@ -76,10 +82,6 @@ public:
     bool start(QString& error);
     void stop();
     QByteArray pcm() const;
-
-    // Where the first sound starts in a recording: the byte offset of its first frame that is not
-    // silence, or -1 when all is silence.
-    static qsizetype firstSound(const QByteArray& pcm);
 
 private:
     QString m_path;

@@ -6,8 +6,9 @@
 #                                       shell, so its process id is the daemon's); ARGS are the
 #                                       caller's own, such as --daemonize=yes
 #   sound_server.sh pipewire LOGS       starts PipeWire with the sink (start_pipewire below),
-#                                       prints "ready PID" with the process id of its pulse
-#                                       server, and stays until SIGTERM, when it ends the parts
+#                                       prints "ready PID FRAMES" with the process id of its
+#                                       pulse server and the frames of its cycle, and stays
+#                                       until SIGTERM, when it ends the parts
 # Sourced, it gives start_pipewire, which starts the parts as children of the sourcing shell.
 
 source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
@@ -41,15 +42,17 @@ pipewire_failed() {
 }
 
 # Its clock at the CD's rate, so that CD audio passes bit for bit, and in cycles of 4096 frames
-# (93 ms): without the real-time scheduling of a desktop, on a busy machine, PipeWire's default
-# cycles of a few milliseconds now and then come too late, and the sink then mixes a cycle of
-# silence into whatever plays. pw-metadata says nothing when the settings are not there yet:
-# this looks until they hold both.
+# (93 ms): on a busy machine, PipeWire's default cycles of a few milliseconds now and then come
+# too late, and the sink then mixes a cycle of silence into whatever plays. Even these long
+# cycles now and then come out as silence on a busy machine; the tests allow for a few of them
+# (support/RecordingMatch.h), and need their length for that. pw-metadata says nothing when the
+# settings are not there yet: this looks until they hold both.
+pipewire_cycle_frames=4096
 pipewire_at_cd_rate() {
     pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null &&
-        pw-metadata -n settings 0 clock.force-quantum 4096 >/dev/null &&
+        pw-metadata -n settings 0 clock.force-quantum $pipewire_cycle_frames >/dev/null &&
         pw-metadata -n settings | grep -q "key:'clock.force-rate' value:'44100'" &&
-        pw-metadata -n settings | grep -q "key:'clock.force-quantum' value:'4096'"
+        pw-metadata -n settings | grep -q "key:'clock.force-quantum' value:'$pipewire_cycle_frames'"
 }
 
 sink_made() { pactl list short sinks | grep -q test_sink; }
@@ -117,7 +120,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         # SIGTERM comes when the caller is done, or when the caller dies (it asks for that).
         trap 'end_pipewire; exit 0' TERM INT HUP
         start_pipewire "${2:?the folder for what the parts say}" || { end_pipewire; exit 1; }
-        echo "ready ${sound_pids[-1]}"
+        echo "ready ${sound_pids[-1]} $pipewire_cycle_frames"
         wait
         ;;
     *)

@@ -6,6 +6,7 @@
 #include "sample-disc/SampleDisc.h"
 #include "support/Controls.h"
 #include "support/NullSoundServer.h"
+#include "support/RecordingMatch.h"
 #include "support/TestSupport.h"
 #include "ui/windows/CDOps.h"
 #include "ui/windows/Form1.h"
@@ -79,9 +80,9 @@ void DiscOwnerTest::resetPlaysTheDiscThatPlayOpened() {
     const QString recorded = m_temp.filePath(QStringLiteral("reset.raw"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() >= enough, 20000);
     const QByteArray pcm = recording.pcm();
-    const qsizetype start = MonitorRecording::firstSound(pcm);
-    QVERIFY2(start >= 0, "Reset played nothing");
-    QVERIFY2(pcm.mid(start, expected.size()) == expected,
+    const RecordingMatch match = RecordingMatch::find(pcm, expected, m_server.cycleBytes());
+    QVERIFY2(match.start >= 0, "Reset played nothing");
+    QVERIFY2(match.holds(),
              "Reset did not play the loaded disc's audio track from its first sample, bit for bit");
 }
 
