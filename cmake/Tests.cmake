@@ -16,24 +16,21 @@ endif()
 # - a test takes a core, or the quarters of one that it keeps busy where it mostly waits (on a
 #   disc that does not answer, on sound played in real time, on a display, on the program's own
 #   timers), as measured on such a machine: its processor time over its time, rounded up to a
-#   quarter, and half a core at least for a recording. The end-to-end run on PipeWire takes both
-#   cores: beside a busy test its recording now and then held a whole cycle of PipeWire's silence
-#   in place of the disc's sound (twice in three runs), and alone it has not;
+#   quarter, and half a core at least for a recording;
 # - the long tests start first, longest first: a fresh clone has no record of earlier runs for
-#   ctest to order them by. The seconds are those of a run on such a machine. The run on PipeWire
-#   is not among them: it comes last, once the other trees are built, as it also failed once
-#   beside a tree building at the lowest priority.
+#   ctest to order them by. The seconds are those of a run on such a machine.
 set(PALVO_RECORDING_TESTS tst_cdaudio_playback tst_disc_owner e2e_play_pulseaudio e2e_play_pipewire)
 set(PALVO_TIMED_TESTS tst_about tst_cdaudio tst_closing_while_busy tst_disc_wait tst_hostile_folders tst_startup
     e2e_startup)
 set(PALVO_TEST_QUARTERS tst_about:1 tst_disc_owner:1 tst_disc_wait:1 tst_unanswering_disc:1 tst_cdaudio_playback:2
     tst_closing_while_busy:2 tst_pcmring:2 e2e_close_while_waiting:2 e2e_dead_share:2 e2e_play_pulseaudio:2
     e2e_wayland:2 tst_cdaudio:3 tst_console:3 tst_console_text:3 tst_disc_model:3 tst_imageaudio:3 e2e_dialogs:3
-    e2e_help:3 e2e_hostile_sheet:3 e2e_screenreader:3 e2e_startup:3 e2e_play_pipewire:8 tsan_tst_cdaudio:2
+    e2e_help:3 e2e_hostile_sheet:3 e2e_screenreader:3 e2e_startup:3 e2e_play_pipewire:2 tsan_tst_cdaudio:2
     tsan_tst_soak:2)
 set(PALVO_LONG_TESTS tst_soak:60 tst_unanswering_disc:58 e2e_play_pulseaudio:58 tst_startup:42
-    tst_console:35 tst_disc_model:34 tst_cdaudio_playback:32 e2e_dead_share:27 e2e_close_while_waiting:25
-    tst_disc_wait:17 tst_cdaudio:17 e2e_startup:12 tst_imageaudio:12 tst_disc_owner:11 package:19)
+    e2e_play_pipewire:40 tst_console:35 tst_disc_model:34 tst_cdaudio_playback:32 e2e_dead_share:27
+    e2e_close_while_waiting:25 tst_disc_wait:17 tst_cdaudio:17 e2e_startup:12 tst_imageaudio:12 tst_disc_owner:11
+    package:19)
 
 add_custom_target(palvo_tests)
 
@@ -41,19 +38,37 @@ add_custom_target(palvo_tests)
 # (below); run on their own, the fixture has no test that sets it up, and they start at once.
 get_filename_component(PALVO_TREE ${CMAKE_BINARY_DIR} NAME)
 
-# Gives a test what the lists above say of it, by its name without the tree's prefix.
-function(palvo_schedule_test name test)
-  # A test of another tree may keep the processor busier or less than its namesake.
-  set(quarters 4)
-  foreach(listed ${name} ${test})
-    foreach(entry ${PALVO_TEST_QUARTERS})
-      string(REPLACE ":" ";" parts ${entry})
-      list(GET parts 0 entry_name)
-      if(entry_name STREQUAL listed)
-        list(GET parts 1 quarters)
+# The lists above, and the fuzz targets' list, are of name:value pairs.
+function(palvo_split_pair entry name_var value_var)
+  string(FIND ${entry} ":" colon)
+  string(SUBSTRING ${entry} 0 ${colon} name)
+  math(EXPR after "${colon} + 1")
+  string(SUBSTRING ${entry} ${after} -1 value)
+  set(${name_var} ${name} PARENT_SCOPE)
+  set(${value_var} ${value} PARENT_SCOPE)
+endfunction()
+
+# Sets value_var to the value that pairs gives the first of the names after it that pairs holds;
+# leaves value_var as it is when it holds none of them.
+function(palvo_pair_value pairs value_var)
+  foreach(wanted ${ARGN})
+    foreach(entry ${pairs})
+      palvo_split_pair(${entry} name value)
+      if(name STREQUAL wanted)
+        set(${value_var} ${value} PARENT_SCOPE)
+        return()
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Gives a test what the lists above say of it: by its whole name (tsan_tst_soak), as a test of
+# another tree may keep the processor busier or less than its namesake, or else by its name
+# without the tree's prefix (tst_soak).
+function(palvo_schedule_test name test)
+  set(quarters 4)
+  palvo_pair_value("${PALVO_TEST_QUARTERS}" quarters ${test} ${name})
+  set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS quarter_cores:${quarters})
   set(locks)
   if(name IN_LIST PALVO_RECORDING_TESTS)
     list(APPEND locks recording)
@@ -61,18 +76,14 @@ function(palvo_schedule_test name test)
   if(name IN_LIST PALVO_TIMED_TESTS)
     list(APPEND locks timing)
   endif()
-  set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS quarter_cores:${quarters})
   if(locks)
     set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
-  foreach(entry ${PALVO_LONG_TESTS})
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 long)
-    if(long STREQUAL name)
-      list(GET parts 1 seconds)
-      set_tests_properties(${test} PROPERTIES COST ${seconds})
-    endif()
-  endforeach()
+  set(seconds)
+  palvo_pair_value("${PALVO_LONG_TESTS}" seconds ${name})
+  if(seconds)
+    set_tests_properties(${test} PROPERTIES COST ${seconds})
+  endif()
 endfunction()
 
 # Registers a test with what every test of this tree shares: its place in the tree's list of tests
