@@ -378,7 +378,12 @@ void CdAudioPlaybackTest::survivesTheSoundServerGoingAway() {
     m_server.kill();
     // From here on the device alone deals with the loss.
     LatenessProbe probe;
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->contains(QStringLiteral("went away")), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_messages->contains(QStringLiteral("went away")),
+                              qPrintable(QStringLiteral("the device said: %1; the server %2")
+                                             .arg(m_messages->warnings().join(QStringLiteral(" | ")),
+                                                  m_server.isRunning() ? QStringLiteral("still runs")
+                                                                       : QStringLiteral("has gone"))),
+                              5000);
     m_messages->clear();
     sendAtOnce(control, {QStringLiteral("Stop"), QStringLiteral("Close"), QStringLiteral("Open"),
                          QStringLiteral("Play")});

@@ -216,11 +216,11 @@ void NullSoundServer::thaw() {
     m_thawer = 0;
 }
 
-QStringList NullSoundServer::playingStreams() const {
+std::optional<QStringList> NullSoundServer::playingStreams() const {
     QString listing;
     if (!run(QStringLiteral("pactl"),
              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}, listing))
-        return {QStringLiteral("(pactl failed)")};
+        return std::nullopt;
     QStringList ids;
     for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         ids.append(line.section(QLatin1Char('\t'), 0, 0));
@@ -274,7 +274,8 @@ QByteArray MonitorRecording::pcm() const {
 
 bool NullSoundServer::waitForStreams(bool playing, int ms) const {
     const QDeadlineTimer deadline(ms);
-    while (playingStreams().isEmpty() == playing) {
+    for (std::optional<QStringList> streams = playingStreams(); !streams || streams->isEmpty() == playing;
+         streams = playingStreams()) {
         if (deadline.hasExpired())
             return false;
         // pactl answers in a few milliseconds; meanwhile this thread's events go on.

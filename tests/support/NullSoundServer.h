@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // A sound server of the test's own with one null sink, "test_sink", whose monitor records
 // exactly what was played into it: a PulseAudio daemon, or PipeWire with its session manager
@@ -38,9 +39,8 @@ public:
     void freeze();
     void thaw();
 
-    // The ids of the streams that play into the server now.
-    QStringList playingStreams() const;
     // Waits, handling events, until a stream plays (or none does); false after ms milliseconds.
+    // A server that cannot be asked answers neither.
     bool waitForStreams(bool playing, int ms = 5000) const;
 
     // The environment of a process that plays into or records from the server.
@@ -59,6 +59,8 @@ private:
     // The last words of PipeWire's parts.
     QString partsSaid() const;
     qint64 daemonPid() const;
+    // The ids of the streams that play into the server now, none when pactl could not ask it.
+    std::optional<QStringList> playingStreams() const;
     // Runs a program to its end; false with the reason in output when it fails.
     bool run(const QString& program, const QStringList& arguments, QString& output) const;
 

@@ -185,10 +185,10 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
     const auto playUntilHeard = [&](MMControl& control) {
         command(control, "Open");
         command(control, "Play");
-        QTRY_VERIFY_WITH_TIMEOUT(!server.playingStreams().isEmpty(), 10000);
+        QVERIFY(server.waitForStreams(true, 10000));
         command(control, "Stop");
         command(control, "Close");
-        QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
+        QVERIFY(server.waitForStreams(false, 10000));
     };
     const int descriptorsWithout = openDescriptors();
     const int threadsWithout = threads();
@@ -216,7 +216,7 @@ void SoakTest::deviceGivesBackDescriptorsAndThreads() {
             command(control, "Close");
         }
         qInfo("%d device cycles in %lld ms", kDeviceCycles, took.elapsed());
-        QTRY_VERIFY_WITH_TIMEOUT(server.playingStreams().isEmpty(), 10000);
+        QVERIFY(server.waitForStreams(false, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsPlaying, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(threads(), threadsPlaying, 5000);
     }
