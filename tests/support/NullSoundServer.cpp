@@ -112,8 +112,8 @@ bool NullSoundServer::startPulseAudio(QString& error) {
 
 // The script starts the bus, pipewire, wireplumber and pipewire-pulse in that order, holds the
 // clock at 44.1 kHz and makes and chooses the null sink, as for the end-to-end runs; it says
-// "ready" with the pulse server's process id and the frames of its cycle, and stays to end the parts when it
-// is ended.
+// "ready" with the pulse server's process id and the frames of its cycle (of four bytes each, in
+// the sink's 16-bit stereo), and stays to end the parts when it is ended.
 bool NullSoundServer::startPipeWire(QString& error) {
     kill();
     m_pipeWire = std::make_unique<QProcess>();
