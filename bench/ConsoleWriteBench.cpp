@@ -22,7 +22,7 @@ void writeLines(benchmark::State& state, qsizetype paneCharacters) {
     }
 }
 
-void add(const char* name, qsizetype paneCharacters) {
+void addConsoleWrite(const char* name, qsizetype paneCharacters) {
     benchmark::RegisterBenchmark(
         name, [paneCharacters](benchmark::State& state) { writeLines(state, paneCharacters); })
         ->UseManualTime()
@@ -31,9 +31,9 @@ void add(const char* name, qsizetype paneCharacters) {
 } // namespace
 
 void addConsoleWriteBenchmarks(RatioTable& table) {
-    add("console_write/empty_pane", 0);
-    add("console_write/10MB_pane", tenMegabytes);
-    add("console_write/100MB_pane", hundredMegabytes);
+    addConsoleWrite("console_write/empty_pane", 0);
+    addConsoleWrite("console_write/10MB_pane", tenMegabytes);
+    addConsoleWrite("console_write/100MB_pane", hundredMegabytes);
     table.addRow({"One ConsoleWrite, pane of 10 MB vs empty", "console_write/10MB_pane",
                   "console_write/empty_pane", "us", 1.1});
     table.addRow({"One ConsoleWrite, pane of 100 MB vs empty", "console_write/100MB_pane",

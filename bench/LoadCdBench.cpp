@@ -84,7 +84,7 @@ void loadCd(benchmark::State& state, LoadCase& load) {
     }
 }
 
-void add(const char* name, LoadCase& (*which)()) {
+void addLoadCd(const char* name, LoadCase& (*which)()) {
     benchmark::RegisterBenchmark(name, [which](benchmark::State& state) { loadCd(state, which()); })
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
@@ -92,9 +92,9 @@ void add(const char* name, LoadCase& (*which)()) {
 } // namespace
 
 void addLoadCdBenchmarks(RatioTable& table) {
-    add("load_cd/empty_pane", emptyPane);
-    add("load_cd/100MB_pane", largePane);
-    add("load_cd/2GB_image", largeImage);
+    addLoadCd("load_cd/empty_pane", emptyPane);
+    addLoadCd("load_cd/100MB_pane", largePane);
+    addLoadCd("load_cd/2GB_image", largeImage);
     table.addRow(
         {"Load CD, activity pane of 100 MB vs empty", "load_cd/100MB_pane", "load_cd/empty_pane", "us", 1.2});
     table.addRow({"Load CD, image of 2 GB vs 1 KB", "load_cd/2GB_image", "load_cd/empty_pane", "us", 1.2});

@@ -23,7 +23,7 @@ void paint(benchmark::State& state, qsizetype paneCharacters) {
         shown->repaint();
 }
 
-void add(const char* name, qsizetype paneCharacters) {
+void addPanePaint(const char* name, qsizetype paneCharacters) {
     benchmark::RegisterBenchmark(name, [paneCharacters](benchmark::State& state) {
         paint(state, paneCharacters);
     })->Unit(benchmark::kMicrosecond);
@@ -31,8 +31,8 @@ void add(const char* name, qsizetype paneCharacters) {
 } // namespace
 
 void addPanePaintBenchmarks(RatioTable& table) {
-    add("pane_paint/one_screen", oneSession);
-    add("pane_paint/100MB_pane", hundredMegabytes);
+    addPanePaint("pane_paint/one_screen", oneSession);
+    addPanePaint("pane_paint/100MB_pane", hundredMegabytes);
     table.addRow({"Painting the activity pane, 100 MB of text vs one screen", "pane_paint/100MB_pane",
                   "pane_paint/one_screen", "us", 1.2});
 }

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-const QString lineBreak = QStringLiteral("\r\n");
-}
-
 ConsoleText::ConsoleText() {
     clear();
 }

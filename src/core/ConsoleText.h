@@ -22,6 +22,9 @@ public:
         qsizetype column = 0;
     };
 
+    // Where a line ends.
+    static inline const QString lineBreak = QStringLiteral("\r\n");
+
     ConsoleText();
 
     const QString& text() const { return m_text; }

@@ -19,7 +19,7 @@ QWidget* menuShowing(QAction* action) {
     return nullptr;
 }
 
-QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
+QAccessibleInterface* menuItemInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("QAction")) {
         auto* action = static_cast<QAction*>(object);
         if (QWidget* owner = menuShowing(action))
@@ -44,7 +44,7 @@ MenuItemAccessible::MenuItemAccessible(QWidget* owner, QAction* action) : m_owne
 
 void MenuItemAccessible::install() {
     static const bool installed = [] {
-        QAccessible::installFactory(interfaceFor);
+        QAccessible::installFactory(menuItemInterface);
         return true;
     }();
     Q_UNUSED(installed);

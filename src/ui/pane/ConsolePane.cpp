@@ -14,7 +14,6 @@
 #include <QTimer>
 
 namespace {
-const QString lineBreak = QStringLiteral("\r\n");
 // The gap between the pane's edges and its text, as a text box leaves it.
 constexpr qreal margin = 1;
 
@@ -79,7 +78,7 @@ void ConsolePane::announceText(qsizetype from) {
 }
 
 void ConsolePane::appendLine(const QString& text) {
-    appendText(lineBreak + text);
+    appendText(ConsoleText::lineBreak + text);
 }
 
 void ConsolePane::clear() {
@@ -155,7 +154,7 @@ void ConsolePane::copy() const {
 
 // Other programs take lines ended by line feeds, as a text box gives them.
 QString ConsolePane::selectionForClipboard() const {
-    return selectedText().replace(lineBreak, QStringLiteral("\n"));
+    return selectedText().replace(ConsoleText::lineBreak, QStringLiteral("\n"));
 }
 
 QRect ConsolePane::cursorRect() const {

@@ -5,7 +5,7 @@
 #include <QTextBoundaryFinder>
 
 namespace {
-QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
+QAccessibleInterface* paneInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("ConsolePane")) {
         if (auto* pane = qobject_cast<ConsolePane*>(object))
             return new ConsolePaneAccessible(pane);
@@ -32,7 +32,7 @@ ConsolePaneAccessible::ConsolePaneAccessible(ConsolePane* pane)
 
 void ConsolePaneAccessible::install() {
     static const bool installed = [] {
-        QAccessible::installFactory(interfaceFor);
+        QAccessible::installFactory(paneInterface);
         return true;
     }();
     Q_UNUSED(installed);

@@ -42,8 +42,6 @@ const MoveKey moveKeys[] = {
     {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Move::Start},
     {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Move::End},
 };
-
-const QString lineBreak = QStringLiteral("\r\n");
 } // namespace
 
 // A key counts as the user's work in the pane even when it is a shortcut of the window, which
@@ -77,10 +75,10 @@ bool ConsolePane::moveCaretByKey(QKeyEvent* event) {
     switch (key->where) {
     case Move::NextCharacter:
         // A line break is one step for the caret, as it is one for the eye.
-        target += QStringView(text).mid(m_caret, 2) == lineBreak ? 2 : 1;
+        target += QStringView(text).mid(m_caret, 2) == ConsoleText::lineBreak ? 2 : 1;
         break;
     case Move::PreviousCharacter:
-        target -= m_caret >= 2 && QStringView(text).mid(m_caret - 2, 2) == lineBreak ? 2 : 1;
+        target -= m_caret >= 2 && QStringView(text).mid(m_caret - 2, 2) == ConsoleText::lineBreak ? 2 : 1;
         break;
     case Move::NextRow:
         target =
