@@ -1,6 +1,7 @@
 # Reading Qt's headers is most of what compiling one of Palvo's sources costs (all of it for a
-# short source, half of it for a test). Each library parses the Qt headers its sources read once,
-# into a precompiled header, and the tests share the one of their support library.
+# short source, half of it for a test). The libraries parse the Qt headers their sources read once,
+# into precompiled headers that the layers share where their flags allow (src/CMakeLists.txt);
+# the benchmarks read the ui library's, and the tests the one of their support library.
 option(PALVO_PRECOMPILED_HEADERS "Precompile the Qt headers the sources read" ON)
 # Through ccache, the objects that read a precompiled header are keyed on a checksum of what it
 # was made from instead of the header itself (cmake/cached_compile.sh), which is large, and, from
@@ -34,9 +35,19 @@ function(palvo_precompile target)
   endif()
 endfunction()
 
-# Lets a target use another's precompiled headers; both must be compiled with the same flags.
+# Lets a target use another's precompiled headers; both must be compiled with the same flags
+# (-Winvalid-pch, which CMake gives, and -Werror make a header that does not fit an error).
 function(palvo_precompile_reuse target from)
   if(PALVO_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
+endfunction()
+
+# Compiles the file that gathers a target's moc output without the precompiled headers, for a
+# target whose sources include their own moc output, which leaves that file empty: loading a
+# precompiled header of gcc's, hundreds of megabytes, for it took seconds for nothing.
+function(palvo_moc_without_precompiled target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
