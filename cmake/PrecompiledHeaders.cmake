@@ -2,7 +2,14 @@
 # short source, half of it for a test). The libraries parse the Qt headers their sources read once,
 # into precompiled headers that the layers share where their flags allow (src/CMakeLists.txt);
 # the benchmarks read the ui library's, and the tests the one of their support library.
-option(PALVO_PRECOMPILED_HEADERS "Precompile the Qt headers the sources read" ON)
+# A tree built in batches of sources (CMAKE_UNITY_BUILD, the ThreadSanitizer and release trees)
+# reads the Qt headers once a batch already, and builds no faster with them precompiled.
+if(CMAKE_UNITY_BUILD)
+  set(precompiled OFF)
+else()
+  set(precompiled ON)
+endif()
+option(PALVO_PRECOMPILED_HEADERS "Precompile the Qt headers the sources read" ${precompiled})
 # Through ccache, the objects that read a precompiled header are keyed on a checksum of what it
 # was made from instead of the header itself (cmake/cached_compile.sh), which is large, and, from
 # clang, names the folder it was made in. For that, with clang, the sources name the header with
